@@ -1,0 +1,48 @@
+#pragma once
+
+class Matrix;
+
+// The engine's one vector type: positions, directions, normals, particle
+// motion. Single precision throughout; the order of every sum is fixed, so
+// results are the same to the bit on every build.
+class Vec {
+public:
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    Vec() = default;
+    Vec(float x, float y, float z) : x(x), y(y), z(z) {}
+    Vec(const Vec&) = default;
+    Vec& operator=(const Vec&) = default;
+    virtual ~Vec() = default;
+
+    void clear();
+    void set(float x, float y, float z);
+    void assign(const Vec& src);
+
+    Vec& add(const Vec& v);
+    Vec& sub(const Vec& v);
+    Vec& scale(float s);
+    Vec& negate();
+
+    // out = to - from: the step that leads from the first point to the second.
+    static void difference(const Vec& from, const Vec& to, Vec& out);
+    // out = a x b (right-handed); out must be a third object.
+    static void cross(const Vec& a, const Vec& b, Vec& out);
+
+    // Summed as (z*v.z + y*v.y) + x*v.x.
+    float dot(const Vec& v) const;
+    float length() const;
+    // Leaves a zero vector unchanged.
+    void normalize();
+    // Radians in [0, pi]; NaN for a zero operand or a ratio rounded past 1.
+    float angleTo(const Vec& v) const;
+    // Compass angle in whole degrees 0..360 (0 along +z, 90 along +x).
+    int heading() const;
+
+    // In place, through a row-vector matrix with a divide by w.
+    void transform(const Matrix& m);
+    // About the y axis by a whole table degree 0..360.
+    void rotateY(int degrees);
+};
