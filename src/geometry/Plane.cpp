@@ -38,7 +38,7 @@ int Plane::classify(const Vec& p) const
     return On;
 }
 
-bool Plane::intersect(const Line& line, float& t)
+bool Plane::intersect(const Line& line, float& t) const
 {
     const float den = normal.dot(line.dir);
     if (std::fabs(den) < tolerance) {

@@ -23,10 +23,11 @@ public:
     // 1 front, 0 back, 2 within 0.00001 of the plane.
     int classify(const Vec& p) const;
     // False for a line parallel to the plane; t may lie outside 0..1.
-    bool intersect(const Line& line, float& t);
+    bool intersect(const Line& line, float& t) const;
     float getLastT() const { return lastT; }
 
     Vec normal;
     float d = 0.0f;
-    float lastT = 0.0f;
+    // Kept by intersect for callers that read it afterwards (the floor search).
+    mutable float lastT = 0.0f;
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "world/Image.h"
+
+class LightMap;
+class Texture;
+
+// A true-colour copy of a texture with its light multiplied in.
+struct Surface : Image {
+    int32_t id = -1;
+    // endFrame passes since it was last found.
+    int32_t age = 0;
+};
+
+// The lit surfaces of the visible tiles, kept between frames and found by id;
+// a surface not found for 1000 passes is dropped.
+class SurfaceCache {
+public:
+    static constexpr int Slots = 1000;
+    static constexpr int MaxAge = 1000;
+    static constexpr int32_t Full = -1;
+    static constexpr int32_t OutOfMemory = -2;
+
+    static SurfaceCache* instance();
+    virtual ~SurfaceCache();
+
+    int32_t addUnlit(const Texture& texture);
+    int32_t addLit(const Texture& texture, const LightMap* lightMap, uint8_t brightness);
+    int32_t rebuildLit(int32_t id, const Texture& texture, const LightMap* lightMap, uint8_t brightness);
+    // Marks a found surface as used (age 0).
+    Surface* find(int32_t id);
+    void endFrame();
+    int32_t getLiveCount() const { return liveCount; }
+
+    int32_t liveCount = 0;
+    int32_t nextId = 0;
+    std::array<std::unique_ptr<Surface>, Slots> slots;
+    uint8_t mulTable[256][256];
+
+private:
+    SurfaceCache();
+};

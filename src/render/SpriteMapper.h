@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+class Partikel;
+
+// Draws a particle's sprite alpha-blended behind the depth test (no depth write).
+class SpriteMapper {
+public:
+    static SpriteMapper* instance();
+    virtual ~SpriteMapper();
+
+    void drawParticle(uint8_t* frameBuffer, const float* depthBuffer, Partikel& particle, int32_t width,
+                      int32_t height);
+
+    uint8_t* frameBuffer = nullptr;
+    const float* depthBuffer = nullptr;
+
+private:
+    SpriteMapper() = default;
+};
