@@ -23,6 +23,9 @@ public:
     static constexpr int Slots = 1000;
     static constexpr int MaxAge = 1000;
     static constexpr int32_t Full = -1;
+    static constexpr int32_t NotFound = -1;
+    // Also the answer for a texture without pixels (one that failed to read):
+    // its surface is not available.
     static constexpr int32_t OutOfMemory = -2;
 
     static SurfaceCache* instance();
@@ -43,4 +46,10 @@ public:
 
 private:
     SurfaceCache();
+
+    int32_t add(const Texture& texture, const LightMap* lightMap, uint8_t brightness, bool lit);
+    // The slot holding the surface with this id, or null.
+    std::unique_ptr<Surface>* slotOf(int32_t id);
+    std::unique_ptr<Surface> build(int32_t id, const Texture& texture, const LightMap* lightMap,
+                                   uint8_t brightness, bool lit) const;
 };

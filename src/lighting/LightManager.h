@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "lighting/LightMap.h"
+#include "lighting/LightZone.h"
+
+class DataInputStream;
+class Texture;
+class Tile;
+
+// The light zones of the world and every light map baked from their point
+// lights. Lighting is fixed once after loading; nothing here changes while
+// frames are drawn.
+class LightManager {
+public:
+    // A light-zone record is at least 32 bytes and a light 24: counts that the
+    // rest of the file cannot hold are refused before anything is read.
+    static constexpr int64_t zoneRecordBytes = 32;
+    static constexpr int64_t lightRecordBytes = 24;
+    // Sample grid per tile: one sample per 16 texels, enough for 512 texels.
+    static constexpr int sampleGrid = 33;
+    static constexpr int sampleSpacing = 16;
+    static constexpr int32_t maxLitTextureSize = 512;
+
+    static LightManager* instance();
+    virtual ~LightManager();
+    LightManager(const LightManager&) = delete;
+    LightManager& operator=(const LightManager&) = delete;
+
+    // Section 4. A short read (or a count the file cannot hold) prints "EOF"
+    // and keeps the zones read so far.
+    void readFrom(DataInputStream& in);
+    // The zone with this id; an id never seen gets a new pure-ambient zone.
+    LightZone* getZone(int32_t id);
+
+    // Ambient and directional light of a tile and, when its zone has point
+    // lights, its light samples and lit flag.
+    void prepareTile(Tile& tile);
+    void sampleTile(Tile& tile, LightZone& zone);
+    // The lights' summed value at a position, at most cap. Sets every light up
+    // for (cap, 200) first, as each evaluation does.
+    float sumLights(const std::vector<LightPoint*>& lights, const Vec& position, float cap);
+    // Spreads a lit tile's samples over every texel of its texture.
+    void buildLightMap(Tile& tile);
+
+    std::vector<std::unique_ptr<LightZone>> zones;
+    std::vector<std::unique_ptr<LightMap>> lightMaps;
+
+private:
+    LightManager() = default;
+
+    void readZone(DataInputStream& in, int32_t record);
+    // The tile's texture when its samples fit the grid, else null (a
+    // texture too large for the grid is reported once on stderr).
+    Texture* sampledTexture(const Tile& tile);
+
+    // getZone is called per tile: the index keeps it from scanning every zone.
+    // Only getZone appends to zones, and it keeps the index up to date.
+    std::unordered_map<int32_t, LightZone*> zoneIndex;
+    // Textures already reported as too large for the sample grid.
+    std::vector<const Texture*> reportedTextures;
+};

@@ -1,0 +1,179 @@
+#include "lighting/SurfaceCache.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "lighting/LightMap.h"
+#include "world/Texture.h"
+
+namespace {
+
+SurfaceCache* singleInstance = nullptr;
+
+// The colour of an unlit surface passes through unchanged; lit colours go
+// through a row of the multiplication table instead.
+constexpr std::array<uint8_t, 256> identityRow = [] {
+    std::array<uint8_t, 256> row{};
+    for (int i = 0; i < 256; ++i) {
+        row[size_t(i)] = uint8_t(i);
+    }
+    return row;
+}();
+
+}  // namespace
+
+SurfaceCache* SurfaceCache::instance()
+{
+    if (!singleInstance) {
+        singleInstance = new SurfaceCache();
+    }
+    return singleInstance;
+}
+
+SurfaceCache::SurfaceCache()
+{
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            mulTable[a][b] = uint8_t((a * b) >> 8);
+        }
+    }
+}
+
+SurfaceCache::~SurfaceCache()
+{
+    if (singleInstance == this) {
+        singleInstance = nullptr;
+    }
+}
+
+int32_t SurfaceCache::addUnlit(const Texture& texture) { return add(texture, nullptr, 0, false); }
+
+int32_t SurfaceCache::addLit(const Texture& texture, const LightMap* lightMap, uint8_t brightness)
+{
+    return add(texture, lightMap, brightness, true);
+}
+
+// Every add spends an id, even one that finds no free slot: ids are never
+// handed out twice.
+int32_t SurfaceCache::add(const Texture& texture, const LightMap* lightMap, uint8_t brightness, bool lit)
+{
+    const int32_t id = nextId++;
+    const auto slot = std::find(slots.begin(), slots.end(), nullptr);
+    if (slot == slots.end()) {
+        return Full;
+    }
+    *slot = build(id, texture, lightMap, brightness, lit);
+    return *slot ? id : OutOfMemory;
+}
+
+// In place: the same slot and id, a fresh surface of age 0. The old surface is
+// freed first, so a failed build leaves the slot empty.
+int32_t SurfaceCache::rebuildLit(int32_t id, const Texture& texture, const LightMap* lightMap, uint8_t brightness)
+{
+    std::unique_ptr<Surface>* slot = slotOf(id);
+    if (!slot) {
+        return NotFound;
+    }
+    slot->reset();
+    *slot = build(id, texture, lightMap, brightness, true);
+    return *slot ? id : OutOfMemory;
+}
+
+Surface* SurfaceCache::find(int32_t id)
+{
+    std::unique_ptr<Surface>* slot = slotOf(id);
+    if (!slot) {
+        return nullptr;
+    }
+    (*slot)->age = 0;
+    return slot->get();
+}
+
+// One pass: every surface grows older by one, and one that has gone more than
+// MaxAge passes without a find is dropped.
+void SurfaceCache::endFrame()
+{
+    liveCount = 0;
+    for (auto& surface : slots) {
+        if (!surface) {
+            continue;
+        }
+        if (++surface->age > MaxAge) {
+            surface.reset();
+            continue;
+        }
+        ++liveCount;
+    }
+}
+
+std::unique_ptr<Surface>* SurfaceCache::slotOf(int32_t id)
+{
+    for (auto& surface : slots) {
+        if (surface && surface->id == id) {
+            return &surface;
+        }
+    }
+    return nullptr;
+}
+
+// A true-colour copy of the texture: 3 bytes per texel, or 4 with a coverage
+// byte (0 where the texel shows the transparent key) when it has a key. Lit,
+// each colour byte c becomes c * L / 256 rounded down, L being the brightness
+// plus the texel's light-map value, at most 255. Null when the texture has no
+// pixels to copy or memory runs out.
+std::unique_ptr<Surface> SurfaceCache::build(int32_t id, const Texture& texture, const LightMap* lightMap,
+                                             uint8_t brightness, bool lit) const
+{
+    // A texture that failed to read may promise a size its storage lacks.
+    if (texture.format != Image::Palettised || texture.width < 0 || texture.height < 0 || !texture.hasPixels() ||
+        texture.palette.size() < 768) {
+        return nullptr;
+    }
+    std::unique_ptr<Surface> surface;
+    const int32_t key = texture.transparentKey;
+    const bool marked = key != -1;
+    try {
+        surface = std::make_unique<Surface>();
+        surface->allocate(texture.width, texture.height, marked ? Image::RgbMarker : Image::Rgb);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    surface->id = id;
+    surface->age = 0;
+    surface->transparentKey = key;
+
+    const int width = texture.width;
+    const int height = texture.height;
+    const size_t bytesPerPixel = marked ? 4 : 3;
+    const uint8_t* palette = texture.palette.data();
+    const uint8_t* index = texture.pixels.data();
+    uint8_t* out = surface->pixels.data();
+    for (int y = 0; y < height; ++y) {
+        // A light map is as large as the texture its material showed at load
+        // time; an animation frame of another size reads it only where it
+        // reaches, and the brightness alone elsewhere.
+        const uint8_t* lightRow = nullptr;
+        int lightSpan = 0;
+        if (lit && lightMap && y < lightMap->height) {
+            lightRow = lightMap->data.data() + size_t(y) * size_t(lightMap->width);
+            lightSpan = std::min(width, lightMap->width);
+        }
+        for (int x = 0; x < width; ++x, ++index, out += bytesPerPixel) {
+            const uint8_t* scale = identityRow.data();
+            if (lit) {
+                const int light = x < lightSpan ? std::min(255, brightness + lightRow[x]) : brightness;
+                // mulTable is symmetric: row L, column c is c * L / 256.
+                scale = mulTable[light];
+            }
+            const uint8_t* colour = palette + size_t(*index) * 3;
+            out[0] = scale[colour[0]];
+            out[1] = scale[colour[1]];
+            out[2] = scale[colour[2]];
+            if (marked) {
+                out[3] = *index == key ? 0 : 1;
+            }
+        }
+    }
+    return surface;
+}
