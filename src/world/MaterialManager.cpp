@@ -1,0 +1,77 @@
+#include "world/MaterialManager.h"
+
+#include <cstdio>
+
+#include "world/DataInputStream.h"
+#include "world/Limits.h"
+
+namespace {
+MaterialManager* single = nullptr;
+}
+
+MaterialManager* MaterialManager::instance()
+{
+    if (!single) {
+        single = new MaterialManager();
+    }
+    return single;
+}
+
+MaterialManager::~MaterialManager()
+{
+    clear();
+    if (single == this) {
+        single = nullptr;
+    }
+}
+
+// Every record is appended, also one whose own read failed, so list positions
+// stay file positions. A count that cannot be read, or a corrupt one, ends the
+// section with "EOF".
+void MaterialManager::readFrom(DataInputStream& in)
+{
+    try {
+        const int32_t textureCount = in.readInt();
+        if (textureCount > maxRecordCount) {
+            failAsEndOfFile(in, "texture count " + std::to_string(textureCount));
+        }
+        for (int32_t i = 0; i < textureCount; ++i) {
+            textures.push_back(std::make_unique<Texture>());
+            textures.back()->readFrom(in);
+        }
+        const int32_t materialCount = in.readInt();
+        if (materialCount > maxRecordCount) {
+            failAsEndOfFile(in, "material count " + std::to_string(materialCount));
+        }
+        for (int32_t i = 0; i < materialCount; ++i) {
+            materials.push_back(std::make_unique<Material>());
+            materials.back()->readFrom(in);
+        }
+    } catch (const std::exception&) {
+        std::fputs("EOF", stdout);
+    }
+}
+
+// Null means "draw nothing": every index in a world file is untrusted, and a
+// texture cut short has a size its storage does not back.
+Texture* MaterialManager::textureFor(int32_t material)
+{
+    if (material < 0 || size_t(material) >= materials.size()) {
+        return nullptr;
+    }
+    const int32_t frame = materials[size_t(material)]->currentFrame();
+    if (frame < 0 || size_t(frame) >= textures.size()) {
+        return nullptr;
+    }
+    Texture* texture = textures[size_t(frame)].get();
+    if (!texture->complete || !texture->hasPixels()) {
+        return nullptr;
+    }
+    return texture;
+}
+
+void MaterialManager::clear()
+{
+    textures.clear();
+    materials.clear();
+}
