@@ -102,6 +102,9 @@ struct WorldDescription {
     std::vector<SpriteRecord> sprites;
     std::vector<ParticleSystemRecord> systems;
     TextureRecord font;
+    // Bytes after the font: the engine never reads them, but keeping them lets
+    // a file read into a description be written back to the same bytes.
+    std::vector<uint8_t> trailingBytes;
 };
 
 }  // namespace io

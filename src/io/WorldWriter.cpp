@@ -77,13 +77,16 @@ void writeZones(ByteWriter& out, const WorldDescription& world)
     }
 }
 
-void writeCameraAndLights(ByteWriter& out, const WorldDescription& world)
+void writeCamera(ByteWriter& out, const CameraRecord& camera)
 {
-    out.writeInt(world.camera.zone);
-    out.writeInt(world.camera.eyeHeight);
-    writeVec3(out, world.camera.position);
-    writeVec3(out, world.camera.direction);
+    out.writeInt(camera.zone);
+    out.writeInt(camera.eyeHeight);
+    writeVec3(out, camera.position);
+    writeVec3(out, camera.direction);
+}
 
+void writeLights(ByteWriter& out, const WorldDescription& world)
+{
     out.writeInt(int32_t(world.lightZones.size()));
     for (const LightZoneRecord& zone : world.lightZones) {
         out.writeInt(zone.zoneId);
@@ -97,12 +100,16 @@ void writeCameraAndLights(ByteWriter& out, const WorldDescription& world)
     }
 }
 
-void writeSkyAndAnimations(ByteWriter& out, const WorldDescription& world)
+void writeSkyBox(ByteWriter& out, const SkyBoxRecord& sky)
 {
-    out.writeInt(world.skyBox.skyZoneId);
-    for (int32_t material : world.skyBox.materials) {
+    out.writeInt(sky.skyZoneId);
+    for (int32_t material : sky.materials) {
         out.writeInt(material);
     }
+}
+
+void writeAnimations(ByteWriter& out, const WorldDescription& world)
+{
     out.writeInt(int32_t(world.animations.size()));
     for (const AnimationRecord& a : world.animations) {
         for (int32_t field : {a.id, a.linkedIndex, a.stepX, a.stepY, a.stepZ, a.range, a.mode, a.active}) {
@@ -148,17 +155,34 @@ void writeTexture(ByteWriter& out, const TextureRecord& texture)
     out.writeBytes(texture.pixels.data(), texture.pixels.size());
 }
 
-std::vector<uint8_t> writeWorld(const WorldDescription& world)
+std::vector<uint8_t> writeWorld(const WorldDescription& world, std::vector<size_t>* sectionStarts)
 {
     ByteWriter out;
+    const auto mark = [&] {
+        if (sectionStarts) {
+            sectionStarts->push_back(out.bytes().size());
+        }
+    };
+    mark();
     out.writeInt(world.magic);
     out.writeInt(world.version);
+    mark();
     writeMaterials(out, world);
+    mark();
     writeZones(out, world);
-    writeCameraAndLights(out, world);
-    writeSkyAndAnimations(out, world);
+    mark();
+    writeCamera(out, world.camera);
+    mark();
+    writeLights(out, world);
+    mark();
+    writeSkyBox(out, world.skyBox);
+    mark();
+    writeAnimations(out, world);
+    mark();
     writeParticles(out, world);
+    mark();
     writeTexture(out, world.font);
+    out.writeBytes(world.trailingBytes.data(), world.trailingBytes.size());
     return out.take();
 }
 

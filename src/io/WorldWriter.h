@@ -24,7 +24,9 @@ private:
 // The exact bytes the engine's loader reads for a description. Counts are
 // taken from the vectors; a texture's or sprite's pixels are written as they
 // stand (the caller keeps them at width * height (* 4)).
-std::vector<uint8_t> writeWorld(const WorldDescription& world);
+// sectionStarts, when given, receives the offset of the header and of each of
+// the eight sections (nine entries).
+std::vector<uint8_t> writeWorld(const WorldDescription& world, std::vector<size_t>* sectionStarts = nullptr);
 void writeTexture(ByteWriter& out, const TextureRecord& texture);
 // Writes the file; throws std::runtime_error naming the path on failure.
 void writeWorldFile(const WorldDescription& world, const std::string& path);

@@ -36,6 +36,13 @@ int64_t SteadyClock::performanceCounter() { return steadyNanoseconds(); }
 
 int64_t SteadyClock::performanceFrequency() { return 1000000000; }
 
+int64_t VirtualClock::performanceCounter()
+{
+    const int64_t now = counter;
+    counter += readStep;
+    return now;
+}
+
 void VirtualClock::setTicks(uint32_t milliseconds)
 {
     counter += (int64_t(milliseconds) - int64_t(ticks)) * 1000;

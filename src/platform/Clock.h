@@ -39,16 +39,20 @@ public:
     static constexpr int64_t counterFrequency = 1000000;
 
     uint32_t tickCount() override { return ticks; }
-    int64_t performanceCounter() override { return counter; }
+    // Each read advances the counter by the read step (0 unless set), so a
+    // timed section has a fixed, nonzero duration under the virtual clock.
+    int64_t performanceCounter() override;
     int64_t performanceFrequency() override { return counterFrequency; }
 
     void setTicks(uint32_t milliseconds);
     void advance(uint32_t milliseconds);
     void advanceCounter(int64_t counts) { counter += counts; }
+    void setCounterStepPerRead(int64_t counts) { readStep = counts; }
 
 private:
     uint32_t ticks = startTick;
     int64_t counter = int64_t(startTick) * 1000;
+    int64_t readStep = 0;
 };
 
 // The process-wide time source the engine reads. Until useClock is called it

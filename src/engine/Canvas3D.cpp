@@ -1,0 +1,144 @@
+#include "engine/Canvas3D.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/Engine.h"
+#include "platform/PaintSurface.h"
+
+namespace {
+Canvas3D* theCanvas = nullptr;
+
+struct KeyAction {
+    int32_t virtualKey;
+    int32_t action;
+};
+
+// Virtual-key codes of the window system and the engine's action codes.
+constexpr KeyAction keyTable[] = {
+    {0x28, 1},  // Down arrow: walk backward
+    {0x26, 2},  // Up arrow: walk forward
+    {0x25, 3},  // Left arrow: turn left
+    {0x27, 4},  // Right arrow: turn right
+    {0x22, 5},  // Page Down: rise
+    {0x21, 6},  // Page Up: sink
+    {0x2E, 7},  // Delete
+    {0x23, 8},  // End
+};
+constexpr int32_t virtualKeyF1 = 0x70;
+constexpr int32_t virtualKeyF12 = 0x7B;
+constexpr int32_t actionF1 = 21;
+}  // namespace
+
+Canvas3D* Canvas3D::instance()
+{
+    if (!theCanvas) {
+        theCanvas = new (std::nothrow) Canvas3D();
+    }
+    return theCanvas;
+}
+
+Canvas3D::Canvas3D() : engine(Engine::instance()) {}
+
+Canvas3D::~Canvas3D()
+{
+    delete engine;
+    if (theCanvas == this) {
+        theCanvas = nullptr;
+    }
+}
+
+bool Canvas3D::loadWorld(const char* path)
+{
+    if (!engine->loadWorld(path)) {
+        return false;
+    }
+    engine->resolveAnimations();
+    engine->initTileLighting();
+    engine->calcLightMap();
+    return true;
+}
+
+bool Canvas3D::setViewport(int32_t newClientWidth, int32_t newClientHeight)
+{
+    clientWidth = newClientWidth;
+    clientHeight = newClientHeight;
+    width = FrameWidth;
+    height = FrameHeight;
+    // Centred; a client area smaller than the frame cuts it off at both sides.
+    originX = (clientWidth - width) / 2;
+    originY = (clientHeight - height) / 2;
+    if (!createFrameBuffer()) {
+        return false;
+    }
+    return engine->setViewport(width, height, pixels);
+}
+
+bool Canvas3D::createFrameBuffer()
+{
+    bitmap.clear();
+    pixels = nullptr;
+    try {
+        bitmap.assign(size_t(HeaderSize) + size_t(height) * size_t(stride()), 0);
+    } catch (const std::bad_alloc&) {
+        bitmap.clear();
+        return false;
+    }
+    platform::BitmapInfoHeader header{};
+    header.size = HeaderSize;
+    header.width = width;
+    header.height = -height;  // rows run top to bottom
+    header.planes = 1;
+    header.bitCount = 24;
+    std::memcpy(bitmap.data(), &header, sizeof header);
+    pixels = bitmap.data() + HeaderSize;
+    // White pixels; the bytes that pad a row to its stride stay 0.
+    for (int32_t row = 0; row < height; ++row) {
+        std::memset(pixels + size_t(row) * size_t(stride()), 0xFF, size_t(width) * 3);
+    }
+    return true;
+}
+
+void Canvas3D::renderFrame() { engine->renderFrame(); }
+
+void Canvas3D::present(platform::PaintSurface& surface)
+{
+    if (!pixels) {
+        return;
+    }
+    blit(surface);
+    drawBorder(surface);
+}
+
+void Canvas3D::blit(platform::PaintSurface& surface)
+{
+    platform::BitmapInfoHeader header;
+    std::memcpy(&header, bitmap.data(), sizeof header);
+    surface.drawBitmap(originX, originY, header, pixels);
+}
+
+void Canvas3D::drawBorder(platform::PaintSurface& surface)
+{
+    // The left and top lines lie on the frame's first column and row, the
+    // right and bottom ones one pixel outside it.
+    surface.moveTo(originX, originY);
+    surface.lineTo(originX + width, originY);
+    surface.lineTo(originX + width, originY + height);
+    surface.lineTo(originX, originY + height);
+    surface.lineTo(originX, originY);
+}
+
+int32_t Canvas3D::actionFor(int32_t virtualKey)
+{
+    for (const KeyAction& entry : keyTable) {
+        if (entry.virtualKey == virtualKey) {
+            return entry.action;
+        }
+    }
+    if (virtualKey >= virtualKeyF1 && virtualKey <= virtualKeyF12) {
+        return actionF1 + (virtualKey - virtualKeyF1);
+    }
+    return 0;
+}
+
+bool Canvas3D::keyEvent(int32_t virtualKey, bool down) { return engine->handleAction(down, actionFor(virtualKey)); }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Timer.h"
+#include "geometry/Matrix.h"
+#include "geometry/Vec.h"
+
+class AnimationManager;
+class Camera;
+class EngineIO;
+class Frustum;
+class LightManager;
+class Map;
+class Partikel;
+class PartikelManager;
+class Renderer;
+class SkyBox;
+class SurfaceCache;
+class Text;
+class Tile;
+
+// Owns every manager and runs one frame: camera, view transform, portal
+// traversal, animation, sky, tiles, particles and the statistics line.
+class Engine {
+public:
+    // Portal traversal bounds: no honest world nests portals this deep or
+    // enters this many zones in one frame, but portals that face each other
+    // would otherwise recurse until the stack overflows.
+    static constexpr int MaxPortalDepth = 32;
+    static constexpr int MaxZoneVisits = 4096;
+
+    static Engine* instance();
+    virtual ~Engine();
+
+    bool loadWorld(const char* path);
+    void resolveAnimations();
+    void initTileLighting();
+    void calcLightMap();
+    // False when the depth buffer cannot be allocated: the engine stays not ready.
+    bool setViewport(int32_t width, int32_t height, uint8_t* pixels);
+    void renderFrame();
+    bool handleAction(bool down, int32_t action);
+    void traverseZone(int32_t zoneId, Frustum* frustum);
+    void animate();
+    void drawSkyBox();
+    void drawTiles();
+    void drawParticles(int32_t zoneId, Frustum* frustum);
+
+    bool statsVisible = false;
+    bool busy = false;
+    Timer timer;
+    Map* map = nullptr;
+    Camera* camera = nullptr;
+    EngineIO* io = nullptr;
+    LightManager* lightManager = nullptr;
+    Frustum* viewFrustum = nullptr;
+    SkyBox* skyBox = nullptr;
+    AnimationManager* animationManager = nullptr;
+    PartikelManager* partikelManager = nullptr;
+    SurfaceCache* surfaceCache = nullptr;
+    Renderer* renderer = nullptr;
+    int32_t height = 0;
+    int32_t width = 0;
+    Vec viewDirection;
+    Vec viewOffset;
+    Matrix viewTranslation;
+    Matrix viewRotation;
+    Matrix animationMatrix;
+    bool ready = false;
+    std::vector<Tile*> visibleTiles;
+    std::vector<Partikel*> visibleParticles;
+    Text* statsText = nullptr;
+    std::vector<Text*> texts;
+
+private:
+    Engine();
+    void buildViewMatrices();
+    void drawStatistics();
+    void traverse(int32_t zoneId, Frustum* frustum, int depth);
+    void followPortal(Tile& portal, Frustum* frustum, int depth);
+
+    // The sky pass's list, kept so that a frame allocates nothing for it.
+    std::vector<Tile*> skyTiles;
+    int zoneVisits = 0;
+    bool traversalCutReported = false;
+};

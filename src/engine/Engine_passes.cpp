@@ -1,0 +1,115 @@
+// The drawing passes of a frame: sky, tiles, particles, and the animation pass.
+#include <climits>
+#include <cmath>
+
+#include "effects/PartikelManager.h"
+#include "effects/SkyBox.h"
+#include "engine/Engine.h"
+#include "lighting/SurfaceCache.h"
+#include "render/Renderer.h"
+#include "visibility/Frustum.h"
+#include "world/AnimationManager.h"
+#include "world/MaterialManager.h"
+
+namespace {
+
+// The brightness byte of a tile's surface: (directional + ambient) * 255
+// rounded, of which the cache takes the low 8 bits. Light levels come from
+// file weights, so a value beyond the integer range (or NaN) is cut off
+// instead of being converted.
+uint8_t brightnessOf(const Tile& tile)
+{
+    const float light = tile.directionalLight + tile.ambientLight;
+    const double scaled = double(light) * 255.0 + 0.5;
+    if (!(scaled > double(INT_MIN) && scaled < double(INT_MAX))) {
+        return 0;
+    }
+    return uint8_t(int(scaled));
+}
+
+}  // namespace
+
+void Engine::animate()
+{
+    MaterialManager* materials = MaterialManager::instance();
+    // A tile listed twice scrolls twice, within the texture's own 10 ms gate.
+    for (Tile* tile : visibleTiles) {
+        if (tile->scrollDirection == 0) {
+            continue;
+        }
+        if (Texture* texture = materials->textureFor(tile->material)) {
+            texture->scroll(tile->scrollDirection);
+        }
+    }
+    animationManager->updateAll();
+}
+
+void Engine::drawSkyBox()
+{
+    MaterialManager* materials = MaterialManager::instance();
+    skyTiles.clear();
+    for (int slot = 0; slot < SkyBox::Faces; ++slot) {
+        Tile& tile = skyBox->tile(slot);
+        // Rotated only: the cube stays centred on the eye.
+        tile.resetVertices();
+        tile.transform(viewRotation);
+        if (tile.classify(viewFrustum->eye) == Plane::Front || !viewFrustum->isTileVisible(tile)) {
+            continue;
+        }
+        viewFrustum->clipTile(tile);
+        tile.computeTexCoords();
+        Texture* texture = materials->textureFor(tile.material);
+        // The sky is never lit.
+        if (texture && !surfaceCache->find(tile.surfaceId)) {
+            tile.surfaceId = surfaceCache->addUnlit(*texture);
+        }
+        skyTiles.push_back(&tile);
+    }
+    renderer->drawTiles(skyTiles);
+}
+
+void Engine::drawTiles()
+{
+    MaterialManager* materials = MaterialManager::instance();
+    for (Tile* tile : visibleTiles) {
+        // Drawing always clips against the view frustum, whatever frustum
+        // the traversal saw the tile through.
+        viewFrustum->clipTile(*tile);
+        // A portal without a material is an opening, not a surface.
+        if (tile->type == Tile::Portal && tile->material == 0) {
+            continue;
+        }
+        if (Texture* texture = materials->textureFor(tile->material)) {
+            const uint8_t brightness = brightnessOf(*tile);
+            if (!surfaceCache->find(tile->surfaceId)) {
+                tile->surfaceId = surfaceCache->addLit(*texture, tile->lightMap, brightness);
+            } else if (tile->scrollDirection != 0) {
+                // The lit surface follows the scrolled texture.
+                tile->surfaceId = surfaceCache->rebuildLit(tile->surfaceId, *texture, tile->lightMap, brightness);
+            }
+        }
+        tile->computeTexCoords();
+    }
+    renderer->drawTiles(visibleTiles);
+    surfaceCache->endFrame();
+}
+
+void Engine::drawParticles(int32_t zoneId, Frustum* frustum)
+{
+    const float focal = float(viewFrustum->focal);
+    for (const auto& system : partikelManager->systems) {
+        // Systems of other zones pause their motion; their tick times run on.
+        if (system->zoneId != zoneId) {
+            continue;
+        }
+        system->update();
+        system->transform(viewTranslation, viewRotation);
+        system->project(focal);
+        for (const auto& particle : system->particles) {
+            if (frustum->containsPoint(particle->viewPosition)) {
+                visibleParticles.push_back(particle.get());
+            }
+        }
+    }
+    renderer->drawParticles(visibleParticles);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+class AnimationManager;
+class Camera;
+class LightManager;
+class Map;
+class MaterialManager;
+class PartikelManager;
+class SkyBox;
+class TextMapper;
+
+// Reads one world file into the engine's managers: the header, then eight
+// sections in fixed order, each by the reader of the subsystem that owns it.
+class EngineIO {
+public:
+    static constexpr int Magic = 721963;
+    static constexpr int Version = 1;
+
+    static EngineIO* instance();
+    virtual ~EngineIO();
+
+    // True when the header matched and no error reached the loader. Prints the
+    // engine's own messages ("EOF", "Fehler beim laden der Texturen") on stdout.
+    bool loadWorld(const char* path);
+
+    Map* map = nullptr;
+    MaterialManager* materialManager = nullptr;
+    Camera* camera = nullptr;
+    LightManager* lightManager = nullptr;
+    SkyBox* skyBox = nullptr;
+    AnimationManager* animationManager = nullptr;
+    PartikelManager* partikelManager = nullptr;
+    TextMapper* textMapper = nullptr;
+
+private:
+    EngineIO();
+};

@@ -1,0 +1,137 @@
+// corvane-render: the engine without a window. It drives the same Canvas3D
+// calls the window host makes (load, set the viewport once, then per timer
+// tick: key events, render), so what it writes is what the window would show.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "FrameOutput.h"
+#include "RenderOptions.h"
+#include "engine/Canvas3D.h"
+#include "engine/Engine.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr int exitCannotOpen = 255;
+constexpr int exitLoadFailed = 254;
+constexpr int exitError = 1;
+// A timer message every 10 ms drives the window's frames.
+constexpr uint32_t tickMilliseconds = 10;
+// Under the virtual clock every performance-counter read takes 1 ms, so the
+// statistics line and the trace show fixed, finite times.
+constexpr int64_t virtualCountsPerRead = platform::VirtualClock::counterFrequency / 1000;
+
+struct Run {
+    const RenderOptions& options;
+    Canvas3D& canvas;
+    platform::VirtualClock* clock;
+    std::vector<double> frameSeconds;
+
+    void deliverKeys(int frame)
+    {
+        for (const KeyEvent& key : options.keys) {
+            if (key.frame == frame) {
+                canvas.keyEvent(key.virtualKey, key.down);
+            }
+        }
+    }
+
+    void renderOne(int frame, FrameOutput& output)
+    {
+        if (clock) {
+            clock->advance(tickMilliseconds);
+        }
+        deliverKeys(frame);
+        const int64_t start = platform::performanceCounter();
+        canvas.renderFrame();
+        const double seconds =
+            double(platform::performanceCounter() - start) / double(platform::performanceFrequency());
+        frameSeconds.push_back(seconds);
+        output.writeTrace(frame, *canvas.engine, seconds * 1000.0);
+        if (!options.pngDir.empty()) {
+            FrameOutput::writePng(FrameOutput::framePngName(options.pngDir, frame), canvas);
+        }
+    }
+};
+
+void printTimedemo(std::vector<double> seconds)
+{
+    double total = 0;
+    for (double s : seconds) {
+        total += s;
+    }
+    std::vector<double> fps;
+    for (double s : seconds) {
+        fps.push_back(s > 0 ? 1.0 / s : 0.0);
+    }
+    std::sort(fps.begin(), fps.end());
+    const double median = fps.empty() ? 0.0 : fps[fps.size() / 2];
+    std::fprintf(stderr, "timedemo: %zu frames %.3f seconds fps min %.1f median %.1f max %.1f\n", seconds.size(),
+                 total, fps.empty() ? 0.0 : fps.front(), median, fps.empty() ? 0.0 : fps.back());
+}
+
+int render(const RenderOptions& options)
+{
+    std::optional<platform::ScopedVirtualClock> virtualClock;
+    if (options.virtualClock) {
+        virtualClock.emplace();
+        (*virtualClock)->setCounterStepPerRead(virtualCountsPerRead);
+    }
+    std::FILE* probe = std::fopen(options.world.c_str(), "r");
+    if (!probe) {
+        std::fprintf(stderr, "corvane-render: cannot open world file %s\n", options.world.c_str());
+        return exitCannotOpen;
+    }
+    std::fclose(probe);
+
+    std::unique_ptr<Canvas3D> canvas(Canvas3D::instance());
+    if (!canvas->loadWorld(options.world.c_str())) {
+        std::fprintf(stderr, "corvane-render: loading %s failed\n", options.world.c_str());
+        return exitLoadFailed;
+    }
+    if (!canvas->setViewport(Canvas3D::FrameWidth, Canvas3D::FrameHeight)) {
+        std::fprintf(stderr, "corvane-render: out of memory for the frame and depth buffers\n");
+        return exitError;
+    }
+    FrameOutput output(options.timedemo ? std::string() : options.trace);
+    Run run{options, *canvas, virtualClock ? &**virtualClock : nullptr, {}};
+    if (options.timedemo) {
+        canvas->renderFrame();  // warm-up: surfaces built, caches filled
+    }
+    for (int frame = 0; frame < options.frames; ++frame) {
+        run.renderOne(frame, output);
+    }
+    if (options.timedemo) {
+        printTimedemo(run.frameSeconds);
+        return 0;
+    }
+    if (!options.png.empty()) {
+        FrameOutput::writePng(options.png, *canvas);
+    }
+    if (!options.depth.empty()) {
+        FrameOutput::writeDepth(options.depth, *canvas->engine);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        const RenderOptions options = parseRenderOptions(argc, argv);
+        if (options.help) {
+            std::fputs(renderUsage, stdout);
+            return 0;
+        }
+        return render(options);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "corvane-render: %s\n", e.what());
+        return exitError;
+    }
+}
