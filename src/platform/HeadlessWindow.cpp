@@ -1,0 +1,223 @@
+#include "platform/HeadlessWindow.h"
+
+#include "platform/Clock.h"
+
+namespace platform {
+
+namespace {
+
+// The size a window has before it is moved; any size will do, as the host
+// moves the window before it shows it.
+constexpr int32_t initialClientWidth = 640;
+constexpr int32_t initialClientHeight = 400;
+
+}  // namespace
+
+HeadlessWindow::HeadlessWindow() : HeadlessWindow(Decorations(), nullptr) {}
+
+HeadlessWindow::HeadlessWindow(Decorations decorations, VirtualClock* clock)
+    : decorations(decorations), clock(clock), surface(initialClientWidth, initialClientHeight)
+{
+}
+
+void HeadlessWindow::post(const Message& message)
+{
+    script.push_back(message);
+}
+
+void HeadlessWindow::postTimer(uint32_t id)
+{
+    Message message;
+    message.type = MessageType::Timer;
+    message.timerId = id;
+    post(message);
+}
+
+void HeadlessWindow::postKey(int32_t virtualKey, bool down)
+{
+    Message message;
+    message.type = down ? MessageType::KeyDown : MessageType::KeyUp;
+    message.virtualKey = virtualKey;
+    post(message);
+}
+
+void HeadlessWindow::postClick()
+{
+    Message message;
+    message.type = MessageType::LeftButtonDown;
+    post(message);
+    message.type = MessageType::LeftButtonUp;
+    post(message);
+}
+
+void HeadlessWindow::postResize(int32_t clientWidth, int32_t clientHeight)
+{
+    Message message;
+    message.type = MessageType::Size;
+    message.width = clientWidth;
+    message.height = clientHeight;
+    post(message);
+}
+
+bool HeadlessWindow::registerClass(const WindowClass& registered)
+{
+    if (refuseClass) {
+        error = "the class could not be registered";
+        return false;
+    }
+    windowClass = registered;
+    surface = MemorySurface(initialClientWidth, initialClientHeight, windowClass.background);
+    classRegistered = true;
+    return true;
+}
+
+bool HeadlessWindow::create(const std::string& title)
+{
+    if (!classRegistered || refuseWindow) {
+        error = classRegistered ? "the window could not be created" : "no class registered";
+        return false;
+    }
+    windowTitle = title;
+    created = true;
+    open = true;
+    Message message;
+    message.type = MessageType::Create;
+    dispatch(message);
+    return true;
+}
+
+void HeadlessWindow::move(int32_t, int32_t, int32_t outerWidth, int32_t outerHeight)
+{
+    surface.resize(outerWidth - decorations.left - decorations.right,
+                   outerHeight - decorations.top - decorations.bottom);
+    invalidate();
+}
+
+void HeadlessWindow::show()
+{
+    visible = true;
+    invalidate();
+}
+
+void HeadlessWindow::update()
+{
+    if (!invalid || !open) {
+        return;
+    }
+    Message message;
+    message.type = MessageType::Paint;
+    dispatch(message);
+}
+
+void HeadlessWindow::destroy()
+{
+    if (!open) {
+        return;
+    }
+    Message message;
+    message.type = MessageType::Destroy;
+    dispatch(message);
+    open = false;
+    visible = false;
+    timers.clear();
+}
+
+void HeadlessWindow::setTimer(uint32_t id, uint32_t periodMilliseconds)
+{
+    timers[id] = periodMilliseconds;
+}
+
+void HeadlessWindow::killTimer(uint32_t id)
+{
+    timers.erase(id);
+}
+
+void HeadlessWindow::invalidate()
+{
+    invalid = true;
+}
+
+// Scripted messages first, in order; once none is waiting, a pending paint;
+// once the script is used up, the user closes the window.
+bool HeadlessWindow::getMessage(Message& message)
+{
+    for (;;) {
+        if (quitPosted) {
+            message = Message();
+            message.exitCode = quitCode;
+            return false;
+        }
+        if (!script.empty()) {
+            message = script.front();
+            script.pop_front();
+            if (message.type == MessageType::Timer) {
+                const auto timer = timers.find(message.timerId);
+                if (timer == timers.end()) {
+                    continue;   // a timer that is not set sends nothing
+                }
+                if (clock != nullptr) {
+                    clock->advance(timer->second);
+                }
+            }
+            if (message.type == MessageType::Size) {
+                surface.resize(message.width, message.height);
+                invalidate();
+            }
+            return true;
+        }
+        if (invalid && visible) {
+            message = Message();
+            message.type = MessageType::Paint;
+            return true;
+        }
+        if (!open) {
+            // Nobody posted the quit message and nothing is left to deliver:
+            // end the loop rather than wait forever.
+            message = Message();
+            return false;
+        }
+        destroy();
+    }
+}
+
+void HeadlessWindow::dispatch(const Message& message)
+{
+    if (windowClass.procedure) {
+        windowClass.procedure(message);
+    }
+}
+
+void HeadlessWindow::postQuit(int32_t exitCode)
+{
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+PaintSurface& HeadlessWindow::beginPaint()
+{
+    invalid = false;
+    return surface;
+}
+
+void HeadlessWindow::endPaint()
+{
+    ++paints;
+}
+
+ClientSize HeadlessWindow::clientSize() const
+{
+    return {surface.width(), surface.height()};
+}
+
+void HeadlessWindow::messageBox(const std::string& text, const std::string& caption)
+{
+    messageBoxText = text;
+    messageBoxCaption = caption;
+}
+
+std::string HeadlessWindow::lastError() const
+{
+    return error;
+}
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/MemorySurface.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+class VirtualClock;
+
+// A window without a display, for tests and headless runs. The messages it
+// hands out are a script given in advance; its client area is a
+// MemorySurface, white until something is drawn. When the script is used up
+// the window closes as if the user had closed it (Destroy), so a host's loop
+// ends by itself.
+//
+// Scripted Timer messages are delivered only for a timer that is set, and
+// each moves the virtual clock (if one is given) by that timer's period, so
+// a script replays the same times on every run. A scripted Size message
+// resizes and erases the client area and invalidates it.
+class HeadlessWindow final : public Window {
+public:
+    // The decorations around the client area, so that a move to an outer
+    // size leaves the client size a real window would have.
+    struct Decorations {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+    };
+
+    HeadlessWindow();
+    HeadlessWindow(Decorations decorations, VirtualClock* clock);
+
+    // The script, in delivery order.
+    void post(const Message& message);
+    void postTimer(uint32_t id);
+    void postKey(int32_t virtualKey, bool down);
+    void postClick();
+    void postResize(int32_t clientWidth, int32_t clientHeight);
+
+    // What a test may make fail.
+    void failRegisterClass() { refuseClass = true; }
+    void failCreate() { refuseWindow = true; }
+
+    bool registerClass(const WindowClass& windowClass) override;
+    bool create(const std::string& title) override;
+    void move(int32_t x, int32_t y, int32_t outerWidth, int32_t outerHeight) override;
+    void show() override;
+    void update() override;
+    void destroy() override;
+    void setTimer(uint32_t id, uint32_t periodMilliseconds) override;
+    void killTimer(uint32_t id) override;
+    void invalidate() override;
+    bool getMessage(Message& message) override;
+    void dispatch(const Message& message) override;
+    void postQuit(int32_t exitCode) override;
+    PaintSurface& beginPaint() override;
+    void endPaint() override;
+    ClientSize clientSize() const override;
+    void messageBox(const std::string& text, const std::string& caption) override;
+    std::string lastError() const override;
+
+    // What happened, for tests to check.
+    const MemorySurface& client() const { return surface; }
+    const WindowClass& registeredClass() const { return windowClass; }
+    bool wasCreated() const { return created; }
+    bool isOpen() const { return open; }
+    bool isVisible() const { return visible; }
+    const std::string& title() const { return windowTitle; }
+    int32_t paintCount() const { return paints; }
+    bool timerIsSet(uint32_t id) const { return timers.count(id) != 0; }
+    const std::string& lastMessageBox() const { return messageBoxText; }
+    const std::string& lastMessageBoxCaption() const { return messageBoxCaption; }
+
+private:
+    Decorations decorations;
+    VirtualClock* clock;
+    std::deque<Message> script;
+    WindowClass windowClass;
+    bool classRegistered = false;
+    bool refuseClass = false;
+    bool refuseWindow = false;
+    bool created = false;
+    bool open = false;
+    bool visible = false;
+    bool invalid = false;
+    bool quitPosted = false;
+    int32_t quitCode = 0;
+    int32_t paints = 0;
+    std::map<uint32_t, uint32_t> timers;   // id -> period in milliseconds
+    std::string windowTitle;
+    std::string messageBoxText;
+    std::string messageBoxCaption;
+    std::string error;
+    MemorySurface surface;
+};
+
+}  // namespace platform

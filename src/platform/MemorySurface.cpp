@@ -1,0 +1,97 @@
+#include "platform/MemorySurface.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+MemorySurface::MemorySurface(int32_t width, int32_t height, uint32_t background)
+    : surfaceWidth(0), surfaceHeight(0), background(background)
+{
+    resize(width, height);
+}
+
+void MemorySurface::resize(int32_t newWidth, int32_t newHeight)
+{
+    // A minimised window reports a zero or odd size; keep it drawable.
+    surfaceWidth = std::max(newWidth, 0);
+    surfaceHeight = std::max(newHeight, 0);
+    rows.assign(size_t(surfaceWidth) * size_t(surfaceHeight), background);
+}
+
+void MemorySurface::erase()
+{
+    std::fill(rows.begin(), rows.end(), background);
+}
+
+// Copies a 24-bit bitmap of blue, green, red rows (each padded to four
+// bytes) with its top-left corner at (x, y). A negative header height means
+// the rows are stored top first, a positive one bottom first. Whatever falls
+// outside the surface is cut off.
+void MemorySurface::drawBitmap(int x, int y, const BitmapInfoHeader& header, const uint8_t* pixels)
+{
+    if (header.bitCount != 24 || header.width <= 0 || header.height == 0) {
+        return;   // only the frame buffer's own format is ever presented
+    }
+    const int32_t bitmapWidth = header.width;
+    const int32_t bitmapHeight = std::abs(header.height);
+    const bool topDown = header.height < 0;
+    const size_t stride = size_t((bitmapWidth * 3 + 3) / 4 * 4);
+
+    const int32_t firstColumn = std::max(0, -x);
+    const int32_t endColumn = std::min(bitmapWidth, surfaceWidth - x);
+    const int32_t firstRow = std::max(0, -y);
+    const int32_t endRow = std::min(bitmapHeight, surfaceHeight - y);
+    for (int32_t row = firstRow; row < endRow; ++row) {
+        const int32_t storedRow = topDown ? row : bitmapHeight - 1 - row;
+        const uint8_t* source = pixels + size_t(storedRow) * stride + size_t(firstColumn) * 3;
+        uint32_t* target = &rows[size_t(y + row) * size_t(surfaceWidth) + size_t(x + firstColumn)];
+        for (int32_t column = firstColumn; column < endColumn; ++column, source += 3) {
+            *target++ = uint32_t(source[2]) << 16 | uint32_t(source[1]) << 8 | source[0];
+        }
+    }
+}
+
+void MemorySurface::moveTo(int x, int y)
+{
+    penX = x;
+    penY = y;
+}
+
+// A one-pixel black line from the pen to (x, y), the end point left out so
+// that a closed outline sets each corner once; Bresenham's steps, clipped
+// per pixel.
+void MemorySurface::lineTo(int x, int y)
+{
+    const int32_t dx = std::abs(x - penX);
+    const int32_t dy = -std::abs(y - penY);
+    const int32_t stepX = penX < x ? 1 : -1;
+    const int32_t stepY = penY < y ? 1 : -1;
+    int32_t error = dx + dy;
+    int32_t px = penX;
+    int32_t py = penY;
+    while (px != x || py != y) {
+        plot(px, py, Black);
+        const int32_t doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            px += stepX;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            py += stepY;
+        }
+    }
+    penX = x;
+    penY = y;
+}
+
+void MemorySurface::plot(int32_t x, int32_t y, uint32_t colour)
+{
+    if (x < 0 || y < 0 || x >= surfaceWidth || y >= surfaceHeight) {
+        return;
+    }
+    rows[size_t(y) * size_t(surfaceWidth) + size_t(x)] = colour;
+}
+
+}  // namespace platform

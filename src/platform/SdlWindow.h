@@ -1,0 +1,92 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/MemorySurface.h"
+#include "platform/Window.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace platform {
+
+// The real window, on SDL2. Registering the class starts SDL's video and
+// timer subsystems and makes the class name the X11 window class, so desktop
+// tools find the window by class and by title.
+//
+// The client area's picture lives in a MemorySurface between paints; each
+// endPaint copies it into a streaming XRGB8888 texture of the client size
+// and presents it, scaled nearest-neighbour onto a logical size equal to the
+// client size (sharp on a high-DPI display), without waiting for vsync.
+class SdlWindow final : public Window {
+public:
+    SdlWindow();
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    bool registerClass(const WindowClass& windowClass) override;
+    bool create(const std::string& title) override;
+    void move(int32_t x, int32_t y, int32_t outerWidth, int32_t outerHeight) override;
+    void show() override;
+    void update() override;
+    void destroy() override;
+    void setTimer(uint32_t id, uint32_t periodMilliseconds) override;
+    void killTimer(uint32_t id) override;
+    void invalidate() override;
+    bool getMessage(Message& message) override;
+    void dispatch(const Message& message) override;
+    void postQuit(int32_t exitCode) override;
+    PaintSurface& beginPaint() override;
+    void endPaint() override;
+    ClientSize clientSize() const override;
+    void messageBox(const std::string& text, const std::string& caption) override;
+    std::string lastError() const override;
+
+    // One running SDL timer. The SDL timer thread pushes one event per
+    // period unless the previous one is still waiting; the loop clears the
+    // flag when it takes the event. Slots live as long as the window, so a
+    // callback racing a killTimer never touches freed memory.
+    struct TimerSlot {
+        uint32_t eventType = 0;
+        uint32_t id = 0;
+        int sdlTimer = 0;
+        std::atomic<bool> active{false};
+        std::atomic<bool> pending{false};
+    };
+
+private:
+    void translate(const SDL_Event& event);
+    void resizeClient(int32_t width, int32_t height);
+    void applyOuterRectangle();
+    void queue(MessageType type, int32_t virtualKey = 0);
+    TimerSlot* findTimer(uint32_t id);
+
+    WindowClass windowClass;
+    bool sdlStarted = false;
+    uint32_t timerEventType = 0;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    MemorySurface surface;
+    std::deque<Message> waiting;
+    std::vector<std::unique_ptr<TimerSlot>> timers;
+    bool invalid = false;
+    bool quitPosted = false;
+    int32_t quitCode = 0;
+    int32_t outerX = 0;
+    int32_t outerY = 0;
+    int32_t outerWidth = 0;
+    int32_t outerHeight = 0;
+    bool placed = false;
+    std::string error;
+};
+
+}  // namespace platform
