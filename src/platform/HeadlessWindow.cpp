@@ -22,7 +22,12 @@ HeadlessWindow::HeadlessWindow(Decorations decorations, VirtualClock* clock)
 
 void HeadlessWindow::post(const Message& message)
 {
-    script.push_back(message);
+    script.push_back({message, nullptr});
+}
+
+void HeadlessWindow::postProbe(std::function<void()> probe)
+{
+    script.push_back({Message(), std::move(probe)});
 }
 
 void HeadlessWindow::postTimer(uint32_t id)
@@ -148,8 +153,13 @@ bool HeadlessWindow::getMessage(Message& message)
             return false;
         }
         if (!script.empty()) {
-            message = script.front();
+            Step step = std::move(script.front());
             script.pop_front();
+            if (step.probe) {
+                step.probe();
+                continue;
+            }
+            message = step.message;
             if (message.type == MessageType::Timer) {
                 const auto timer = timers.find(message.timerId);
                 if (timer == timers.end()) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -21,7 +22,8 @@ class VirtualClock;
 // Scripted Timer messages are delivered only for a timer that is set, and
 // each moves the virtual clock (if one is given) by that timer's period, so
 // a script replays the same times on every run. A scripted Size message
-// resizes and erases the client area and invalidates it.
+// resizes and erases the client area and invalidates it. A probe runs a
+// test's check between two messages, while the program is in its loop.
 class HeadlessWindow final : public Window {
 public:
     // The decorations around the client area, so that a move to an outer
@@ -42,6 +44,8 @@ public:
     void postKey(int32_t virtualKey, bool down);
     void postClick();
     void postResize(int32_t clientWidth, int32_t clientHeight);
+    // Runs a test's check at this point of the script, between two messages.
+    void postProbe(std::function<void()> probe);
 
     // What a test may make fail.
     void failRegisterClass() { refuseClass = true; }
@@ -80,7 +84,11 @@ public:
 private:
     Decorations decorations;
     VirtualClock* clock;
-    std::deque<Message> script;
+    struct Step {
+        Message message;
+        std::function<void()> probe;
+    };
+    std::deque<Step> script;
     WindowClass windowClass;
     bool classRegistered = false;
     bool refuseClass = false;
