@@ -32,4 +32,8 @@ public:
     Vec origin;
     int32_t spriteCount = 0;
     int32_t spriteIndices[MaxSprites] = {};
+
+private:
+    // The emitter of type: sets count and creates the particles.
+    void emit();
 };

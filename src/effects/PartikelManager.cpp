@@ -1,0 +1,72 @@
+#include "effects/PartikelManager.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "world/DataInputStream.h"
+#include "world/Limits.h"
+
+namespace {
+
+PartikelManager* single = nullptr;
+
+// Smallest records of the section: a sprite of 0 x 0 texels, a system
+// without sprite indices.
+constexpr int64_t minSpriteRecord = 8;
+constexpr int64_t minSystemRecord = 36;
+
+// A count below 0, above the record limit or beyond what the rest of the file
+// could hold ends the section as a read past the end would, without looping
+// through records that are not there.
+int32_t readCount(DataInputStream& in, int64_t minRecordBytes, const char* what)
+{
+    const int32_t count = in.readInt();
+    if (count < 0 || count > maxRecordCount || !in.canHold(int64_t(count) * minRecordBytes)) {
+        failAsEndOfFile(in, std::string("section 7: ") + what + " count " + std::to_string(count));
+    }
+    return count;
+}
+
+}  // namespace
+
+PartikelManager* PartikelManager::instance()
+{
+    if (!single) {
+        single = new PartikelManager();
+    }
+    return single;
+}
+
+PartikelManager::~PartikelManager()
+{
+    sprites.clear();
+    systems.clear();
+    if (single == this) {
+        single = nullptr;
+    }
+}
+
+// Section 7: the sprites, then the particle systems, each system created as
+// soon as it is read. Each sprite catches its own errors; any other error
+// prints "EOF" and ends the section, keeping what was read.
+void PartikelManager::readFrom(DataInputStream& in)
+{
+    try {
+        const int32_t spriteTotal = readCount(in, minSpriteRecord, "sprite");
+        for (int32_t i = 0; i < spriteTotal; ++i) {
+            auto sprite = std::make_unique<Sprite>();
+            sprite->readFrom(in);
+            sprites.push_back(std::move(sprite));
+        }
+        const int32_t systemTotal = readCount(in, minSystemRecord, "particle system");
+        for (int32_t i = 0; i < systemTotal; ++i) {
+            auto system = std::make_unique<PartikelSystem>();
+            system->readFrom(in);
+            system->create(sprites);
+            systems.push_back(std::move(system));
+        }
+    } catch (const std::exception&) {
+        std::fputs("EOF", stdout);
+    }
+}
