@@ -1,0 +1,42 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+
+#include "io/WorldDescription.h"
+
+namespace io {
+
+// Members keep the order they are written in: a dump lists fields in file order.
+using Json = nlohmann::ordered_json;
+
+// A description that cannot be built or dumped. The message names the file,
+// the JSON path (zones[3].tiles[7].corners) and what is wrong.
+class WorldJsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The readable form of a world file: one JSON document whose members map one
+// to one onto the file's sections, with every texture, sprite and the font as
+// PNG files beside it (docs/world-format.md). dumpWorld(readWorld(f)) followed
+// by buildWorld gives back f byte for byte.
+
+// Writes jsonPath and, in its folder, STEM-texture-NNN.png, STEM-sprite-NNN.png
+// and STEM-font.png (STEM: the JSON file's name without its extension).
+void dumpWorld(const WorldDescription& world, const std::string& jsonPath);
+
+// Reads jsonPath and the PNGs it names (relative to its folder). Indexed PNGs
+// keep palette and indices; true-colour PNGs are quantised to 256 colours.
+WorldDescription buildWorld(const std::string& jsonPath);
+
+// A float64 field as JSON: finite values as numbers (written so that they read
+// back to the same bits), infinities as "inf" / "-inf", the default quiet NaN
+// as "nan" and every other NaN as "nan:0x" followed by its 16 hex digits.
+Json encodeDouble(double value);
+// The inverse; false for anything else. Whole JSON numbers are accepted too.
+bool decodeDouble(const Json& value, double& out);
+
+}  // namespace io
