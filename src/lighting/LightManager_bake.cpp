@@ -178,13 +178,21 @@ void LightManager::buildLightMap(Tile& tile)
     for (int y = 0; y < height; ++y) {
         const int r = y / sampleSpacing;
         const int fy = y % sampleSpacing;
-        for (int x = 0; x < width; ++x) {
-            const int c = x / sampleSpacing;
-            const int fx = x % sampleSpacing;
+        uint8_t* out = map->data.data() + size_t(y) * size_t(width);
+        // Per cell of 16 texels the row weights are fixed; the products are
+        // exact integers, so grouping them changes no value.
+        for (int x0 = 0, c = 0; x0 < width; x0 += sampleSpacing, ++c) {
             const uint8_t* cell = samples + c * sampleGrid + r;
-            const int value = ((cell[0] * (16 - fx) * (16 - fy)) >> 8) + ((cell[1] * (16 - fx) * fy) >> 8) +
-                              ((cell[sampleGrid] * fx * (16 - fy)) >> 8) + ((cell[sampleGrid + 1] * fx * fy) >> 8);
-            map->set(x, y, uint8_t(value));
+            const int left = cell[0] * (16 - fy);
+            const int leftBelow = cell[1] * fy;
+            const int right = cell[sampleGrid] * (16 - fy);
+            const int rightBelow = cell[sampleGrid + 1] * fy;
+            const int cellEnd = std::min(sampleSpacing, width - x0);
+            for (int fx = 0; fx < cellEnd; ++fx) {
+                const int value = ((left * (16 - fx)) >> 8) + ((leftBelow * (16 - fx)) >> 8) +
+                                  ((right * fx) >> 8) + ((rightBelow * fx) >> 8);
+                out[x0 + fx] = uint8_t(value);
+            }
         }
     }
     try {

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "lighting/LightMap.h"
+#include "lighting/SurfaceCache.h"
+#include "world/Texture.h"
+
+namespace {
+
+// A texture whose palette entry i is (i, 255 - i, i / 2) and whose texel k
+// shows index k % 256, unless the caller gives the indices.
+std::unique_ptr<Texture> makeTexture(int32_t width, int32_t height, int32_t key = -1,
+                                     const std::vector<uint8_t>& indices = {})
+{
+    auto texture = std::make_unique<Texture>();
+    texture->allocate(width, height, Image::Palettised);
+    texture->setTransparentKey(key);
+    texture->complete = true;
+    for (int i = 0; i < 256; ++i) {
+        texture->palette[size_t(i) * 3] = uint8_t(i);
+        texture->palette[size_t(i) * 3 + 1] = uint8_t(255 - i);
+        texture->palette[size_t(i) * 3 + 2] = uint8_t(i / 2);
+    }
+    for (size_t k = 0; k < texture->pixels.size(); ++k) {
+        texture->pixels[k] = indices.empty() ? uint8_t(k % 256) : indices[k];
+    }
+    return texture;
+}
+
+// A texture of one colour: every texel shows palette entry 0 = (c, c, c).
+std::unique_ptr<Texture> greyTexture(int32_t width, int32_t height, uint8_t c)
+{
+    auto texture = makeTexture(width, height, -1, std::vector<uint8_t>(size_t(width * height), 0));
+    texture->palette[0] = texture->palette[1] = texture->palette[2] = c;
+    return texture;
+}
+
+class SurfaceCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { delete SurfaceCache::instance(); }
+    void TearDown() override { delete SurfaceCache::instance(); }
+    SurfaceCache& cache() { return *SurfaceCache::instance(); }
+};
+
+TEST_F(SurfaceCacheTest, IdsCountUpAndAFullCacheStillSpendsOne)
+{
+    const auto texture = makeTexture(2, 2);
+    EXPECT_EQ(cache().addUnlit(*texture), 0);
+    EXPECT_EQ(cache().addLit(*texture, nullptr, 255), 1);
+    for (int i = 2; i < SurfaceCache::Slots; ++i) {
+        ASSERT_EQ(cache().addUnlit(*texture), i);
+    }
+    EXPECT_EQ(cache().addUnlit(*texture), -1);
+    EXPECT_EQ(cache().addLit(*texture, nullptr, 10), -1);
+    EXPECT_EQ(cache().nextId, 1002);
+    // Once everything has aged out the next add gets a fresh id, never 1000 or 1001.
+    for (int pass = 0; pass <= SurfaceCache::MaxAge; ++pass) {
+        cache().endFrame();
+    }
+    EXPECT_EQ(cache().getLiveCount(), 0);
+    EXPECT_EQ(cache().addUnlit(*texture), 1002);
+    EXPECT_EQ(cache().find(1000), nullptr);
+}
+
+TEST_F(SurfaceCacheTest, MultiplicationTableRoundsDown)
+{
+    const auto& table = cache().mulTable;
+    EXPECT_EQ(table[255][255], 254);
+    EXPECT_EQ(table[128][2], 1);
+    EXPECT_EQ(table[1][255], 0);
+    EXPECT_EQ(table[200][128], 100);
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(table[0][b], 0);
+    }
+}
+
+// L = brightness, plus the light-map byte when there is one, at most 255;
+// a colour byte c becomes c * L >> 8.
+struct LightCase {
+    uint8_t brightness;
+    std::optional<uint8_t> lightByte;
+    uint8_t expected;  // for colour 200
+};
+
+class SurfaceCacheLightValue : public SurfaceCacheTest, public ::testing::WithParamInterface<LightCase> {};
+
+TEST_P(SurfaceCacheLightValue, MultipliesColourByTheClampedLight)
+{
+    const LightCase& p = GetParam();
+    const auto texture = greyTexture(2, 1, 200);
+    std::optional<LightMap> map;
+    if (p.lightByte) {
+        map.emplace(1, 2);
+        map->set(0, 0, *p.lightByte);
+        map->set(1, 0, *p.lightByte);
+    }
+    const int32_t id = cache().addLit(*texture, map ? &*map : nullptr, p.brightness);
+    const Surface* surface = cache().find(id);
+    ASSERT_NE(surface, nullptr);
+    for (int byte = 0; byte < 6; ++byte) {
+        EXPECT_EQ(surface->pixels[size_t(byte)], p.expected) << byte;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Light, SurfaceCacheLightValue,
+                         ::testing::Values(LightCase{128, uint8_t(128), 200 * 255 >> 8},  // 256 held at 255
+                                           LightCase{200, uint8_t(100), 200 * 255 >> 8},
+                                           LightCase{128, std::nullopt, 100},
+                                           LightCase{100, uint8_t(28), 100},
+                                           LightCase{0, std::nullopt, 0}));
+
+TEST_F(SurfaceCacheTest, KeyedTextureGetsCoverageBytes)
+{
+    const auto texture = makeTexture(64, 2, 0, [] {
+        std::vector<uint8_t> indices(128, 7);
+        indices[0] = 0;
+        indices[65] = 0;
+        indices[66] = 255;
+        return indices;
+    }());
+    const Surface* surface = cache().find(cache().addUnlit(*texture));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->format, Image::RgbMarker);
+    EXPECT_EQ(surface->width, 64);
+    EXPECT_EQ(surface->height, 2);
+    EXPECT_EQ(surface->shift, 6);
+    ASSERT_EQ(surface->pixels.size(), 128u * 4);
+    for (size_t k = 0; k < 128; ++k) {
+        EXPECT_EQ(surface->pixels[k * 4 + 3], (k == 0 || k == 65) ? 0 : 1) << k;
+    }
+    // Unlit colour bytes are the palette's, in its order.
+    EXPECT_EQ(surface->pixels[66 * 4], 255);
+    EXPECT_EQ(surface->pixels[66 * 4 + 1], 0);
+    EXPECT_EQ(surface->pixels[66 * 4 + 2], 127);
+    EXPECT_EQ(surface->pixels[1 * 4], 7);
+    EXPECT_EQ(surface->pixels[1 * 4 + 1], 248);
+    EXPECT_EQ(surface->pixels[1 * 4 + 2], 3);
+}
+
+TEST_F(SurfaceCacheTest, OpaqueTextureGetsThreeBytesPerPixel)
+{
+    const auto texture = makeTexture(32, 4);
+    const Surface* surface = cache().find(cache().addLit(*texture, nullptr, 255));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->format, Image::Rgb);
+    EXPECT_EQ(surface->shift, 5);
+    ASSERT_EQ(surface->pixels.size(), 32u * 4 * 3);
+    // Texel 100 shows index 100: (100, 155, 50) * 255 >> 8.
+    EXPECT_EQ(surface->pixels[300], 99);
+    EXPECT_EQ(surface->pixels[301], 154);
+    EXPECT_EQ(surface->pixels[302], 49);
+}
+
+TEST_F(SurfaceCacheTest, SurfaceFoundBeforeEveryPassNeverAgesOut)
+{
+    const auto texture = makeTexture(2, 2);
+    const int32_t id = cache().addUnlit(*texture);
+    for (int pass = 0; pass < 3 * SurfaceCache::MaxAge; ++pass) {
+        ASSERT_NE(cache().find(id), nullptr) << pass;
+        cache().endFrame();
+    }
+    EXPECT_EQ(cache().getLiveCount(), 1);
+}
+
+TEST_F(SurfaceCacheTest, UnusedSurfaceIsFreedByThe1001stPass)
+{
+    const auto texture = makeTexture(2, 2);
+    const int32_t id = cache().addUnlit(*texture);
+    for (int pass = 0; pass < SurfaceCache::MaxAge; ++pass) {
+        cache().endFrame();
+    }
+    ASSERT_NE(cache().slots[0], nullptr);
+    EXPECT_EQ(cache().slots[0]->age, 1000);
+    EXPECT_EQ(cache().getLiveCount(), 1);
+    cache().endFrame();
+    EXPECT_EQ(cache().slots[0], nullptr);
+    EXPECT_EQ(cache().getLiveCount(), 0);
+    EXPECT_EQ(cache().find(id), nullptr);
+    EXPECT_EQ(cache().rebuildLit(id, *texture, nullptr, 1), -1);
+}
+
+TEST_F(SurfaceCacheTest, RebuildKeepsSlotAndIdAndResetsAge)
+{
+    const auto texture = greyTexture(2, 2, 200);
+    const int32_t first = cache().addLit(*texture, nullptr, 255);
+    const int32_t second = cache().addLit(*texture, nullptr, 255);
+    for (int pass = 0; pass < 5; ++pass) {
+        cache().endFrame();
+    }
+    EXPECT_EQ(cache().rebuildLit(second, *texture, nullptr, 128), second);
+    ASSERT_NE(cache().slots[1], nullptr);
+    EXPECT_EQ(cache().slots[1]->id, second);
+    EXPECT_EQ(cache().slots[1]->age, 0);
+    EXPECT_EQ(cache().slots[1]->pixels[0], 100) << "built with the new brightness";
+    EXPECT_EQ(cache().slots[0]->id, first);
+    EXPECT_EQ(cache().slots[0]->age, 5);
+    EXPECT_EQ(cache().nextId, 2) << "a rebuild spends no id";
+    EXPECT_EQ(cache().rebuildLit(77, *texture, nullptr, 128), -1);
+}
+
+// A light map keeps the size of the texture shown at load time; a texture of
+// another size (an animation frame) reads it only where it reaches, texel
+// (x, y) from the map's own (x, y), and the brightness alone elsewhere.
+TEST_F(SurfaceCacheTest, LightMapIsReadOnlyWithinItsOwnSize)
+{
+    const auto texture = greyTexture(4, 2, 200);
+    LightMap small(1, 2);
+    small.set(0, 0, 100);
+    small.set(1, 0, 50);
+    const Surface* surface = cache().find(cache().addLit(*texture, &small, 0));
+    ASSERT_NE(surface, nullptr);
+    const uint8_t expected[8] = {200 * 100 >> 8, 200 * 50 >> 8, 0, 0, 0, 0, 0, 0};
+    for (size_t k = 0; k < 8; ++k) {
+        EXPECT_EQ(surface->pixels[k * 3], expected[k]) << k;
+    }
+
+    const auto narrow = greyTexture(2, 2, 200);
+    LightMap wide(2, 4);
+    for (int x = 0; x < 4; ++x) {
+        wide.set(x, 0, 10);
+        wide.set(x, 1, 30);
+    }
+    const Surface* second = cache().find(cache().addLit(*narrow, &wide, 0));
+    ASSERT_NE(second, nullptr);
+    // Row 1 of the texture is row 1 of the map (30), not its bytes 2 and 3 (10).
+    EXPECT_EQ(second->pixels[2 * 3], 200 * 30 >> 8);
+    EXPECT_EQ(second->pixels[3 * 3], 200 * 30 >> 8);
+}
+
+// A texture that failed to read has no pixels to copy: no surface, the id
+// is spent, and a rebuild from it leaves the slot empty.
+TEST_F(SurfaceCacheTest, TextureWithoutPixelsGivesNoSurface)
+{
+    Texture broken;
+    broken.width = 64;
+    broken.height = 64;
+    broken.format = Image::Palettised;
+    EXPECT_EQ(cache().addUnlit(broken), -2);
+    EXPECT_EQ(cache().addLit(broken, nullptr, 255), -2);
+    EXPECT_EQ(cache().slots[0], nullptr);
+
+    const auto texture = makeTexture(2, 2);
+    const int32_t id = cache().addLit(*texture, nullptr, 255);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(cache().rebuildLit(id, broken, nullptr, 255), -2);
+    EXPECT_EQ(cache().slots[0], nullptr);
+    EXPECT_EQ(cache().find(id), nullptr);
+}
+
+}  // namespace
