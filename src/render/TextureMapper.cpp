@@ -1,0 +1,325 @@
+#include "render/TextureMapper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "lighting/SurfaceCache.h"
+#include "world/Image.h"
+#include "world/Texture.h"
+#include "world/Triangle.h"
+
+namespace {
+
+TextureMapper* singleInstance = nullptr;
+
+// A triangle clipped to the view frustum projects to within a pixel of the
+// viewport. Screen coordinates beyond this bound come only from unclipped or
+// broken input; such a triangle (or row) is not drawn, which keeps every
+// truncation defined and bounds the rows and pixels walked off screen.
+constexpr float screenLimit = 16384.0f;
+
+bool onScreenScale(float v) { return v > -screenLimit && v < screenLimit; }
+
+// Texel coordinates pass when trunc(c) lies in 0 .. limit - 1, that is when
+// c lies in (-1, limit). Texture and surface may differ in size (an animated
+// material's frames), so the smaller bound holds; past 2^24 a float no longer
+// counts texels one by one, and no picture is that wide.
+float texelLimit(int32_t textureSize, int32_t surfaceSize)
+{
+    const int32_t limit = std::min({textureSize, surfaceSize, int32_t(1) << 24});
+    return limit > 0 ? float(limit) : -1.0f;
+}
+
+// Whether every texel address the span loop can form lies in the surface's
+// storage: the pixels are there, each holds at least texelBytes bytes, and
+// rows are addressed by a shift that matches the width (or by none).
+bool readable(const Image& surface, int texelBytes)
+{
+    if (!surface.hasPixels() || Image::bytesPerPixel(surface.format) < texelBytes) {
+        return false;
+    }
+    return surface.shift == 0 || (surface.shift > 0 && surface.shift < 31 && (1 << surface.shift) == surface.width);
+}
+
+}  // namespace
+
+TextureMapper* TextureMapper::instance()
+{
+    if (!singleInstance) {
+        singleInstance = new TextureMapper();
+    }
+    return singleInstance;
+}
+
+TextureMapper::~TextureMapper()
+{
+    if (singleInstance == this) {
+        singleInstance = nullptr;
+    }
+}
+
+// One triangle: project, sort by scan line, gradients of 1/z, u/z and v/z,
+// then the edge walk. Only pixels of the viewport are written; depth is
+// written whenever the depth test passes, even where the texel is not drawn.
+void TextureMapper::drawTriangle(int32_t viewHeight, float viewFocal, const Triangle& triangle,
+                                 uint8_t* frame, float* depth, int32_t viewWidth)
+{
+    if (!setUp(viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
+        return;
+    }
+    project(corner0, triangle.texU0, triangle.texV0, vertex[0]);
+    project(corner1, triangle.texU1, triangle.texV1, vertex[1]);
+    project(corner2, triangle.texU2, triangle.texV2, vertex[2]);
+    sortByRow();
+    if (!computeGradients()) {
+        return;
+    }
+    walkEdges();
+}
+
+bool TextureMapper::setUp(int32_t viewHeight, float viewFocal, const Triangle& triangle, uint8_t* frame,
+                          float* depth, int32_t viewWidth)
+{
+    transparentKey = triangle.transparentKey;
+    height = viewHeight;
+    lastRow = height - 1;
+    width = viewWidth;
+    focal = viewFocal;
+    corner0.assign(triangle.p0);
+    corner1.assign(triangle.p1);
+    corner2.assign(triangle.p2);
+    texture = triangle.texture;
+    frameBuffer = frame;
+    depthBuffer = depth;
+    if (!frameBuffer || !depthBuffer || width <= 0 || height <= 0) {
+        return false;
+    }
+    // The lookup also marks the surface as used in this frame.
+    surface = SurfaceCache::instance()->find(triangle.surfaceId);
+    if (!surface || !texture) {
+        return false;
+    }
+    // A surface built for another frame of the material may lack the marker
+    // bytes this key asks for; it is treated as missing.
+    if (!readable(*surface, transparentKey == -1 ? 3 : 4)) {
+        return false;
+    }
+    textureWidth = texture->width;
+    textureHeight = texture->height;
+    texelLimitU = texelLimit(textureWidth, surface->width);
+    texelLimitV = texelLimit(textureHeight, surface->height);
+    return true;
+}
+
+// Perspective projection about the viewport centre (halves in integer
+// arithmetic), then the half-pixel shift that puts scan lines and columns at
+// trunc(centred + 0.5).
+void TextureMapper::project(const Vec& corner, float u, float v, ProjectedVertex& out) const
+{
+    out.w = 1.0f / corner.z;
+    const float f = out.w * focal;
+    out.sx = corner.x * f;
+    out.sy = corner.y * f;
+    out.z = corner.z;
+    out.sx += float(width / 2);
+    out.sy += float(height / 2);
+    out.uw = u * out.w;
+    out.vw = v * out.w;
+    out.sx += 0.5f;
+    out.sy += 0.5f;
+}
+
+// Three compare-and-swaps, (0,1), (0,2), (1,2), swapping only on strictly
+// greater: equal rows keep the triangle's order.
+void TextureMapper::sortByRow()
+{
+    const auto order = [this](int a, int b) {
+        if (vertex[a].sy > vertex[b].sy) {
+            std::swap(vertex[a], vertex[b]);
+        }
+    };
+    order(0, 1);
+    order(0, 2);
+    order(1, 2);
+}
+
+// Screen-space gradients of w, u*w and v*w from the plane through the three
+// projected vertices. False when the triangle covers no area on screen (D is
+// zero or not finite) or lies beyond the range the walk handles.
+bool TextureMapper::computeGradients()
+{
+    const ProjectedVertex& a = vertex[0];
+    const ProjectedVertex& b = vertex[1];
+    const ProjectedVertex& c = vertex[2];
+    for (const ProjectedVertex& p : vertex) {
+        if (!onScreenScale(p.sx) || !onScreenScale(p.sy)) {
+            return false;
+        }
+    }
+    const float dx1 = b.sx - a.sx;
+    const float dy1 = b.sy - a.sy;
+    const float dx2 = c.sx - a.sx;
+    const float dy2 = c.sy - a.sy;
+    const float d = dy1 * dx2 - dx1 * dy2;
+    if (d == 0.0f || !std::isfinite(d)) {
+        return false;
+    }
+    const float inv = 1.0f / d;
+    const auto gradient = [&](float q0, float q1, float q2, float& ddx, float& ddy) {
+        const float dq1 = q1 - q0;
+        const float dq2 = q2 - q0;
+        ddx = (dq2 * dy1 - dq1 * dy2) * inv;
+        ddy = (dq1 * dx2 - dq2 * dx1) * inv;
+    };
+    gradient(a.w, b.w, c.w, dwdx, dwdy);
+    gradient(a.uw, b.uw, c.uw, duwdx, duwdy);
+    gradient(a.vw, b.vw, c.vw, dvwdx, dvwdy);
+    return true;
+}
+
+// The long edge runs from vertex 0 to vertex 2; the middle vertex splits the
+// other side into two halves. The left edge carries the attributes: along the
+// long edge by its own steps, along the short edges by the gradients.
+void TextureMapper::walkEdges()
+{
+    const ProjectedVertex& a = vertex[0];
+    const ProjectedVertex& b = vertex[1];
+    const ProjectedVertex& c = vertex[2];
+    // The bound checked in computeGradients keeps these truncations defined.
+    const int32_t iy0 = int32_t(a.sy);
+    const int32_t iy1 = int32_t(b.sy);
+    const int32_t iy2 = int32_t(c.sy);
+    const float s01 = b.sy > a.sy ? (b.sx - a.sx) / (b.sy - a.sy) : 0.0f;
+    const float s02 = c.sy > a.sy ? (c.sx - a.sx) / (c.sy - a.sy) : 0.0f;
+    const float s12 = c.sy > b.sy ? (c.sx - b.sx) / (c.sy - b.sy) : 0.0f;
+    // Distance from each vertex to the first scan line it starts.
+    const float p0 = 1.0f - (a.sy - float(iy0));
+    const float p1 = 1.0f - (b.sy - float(iy1));
+
+    bool middleOnRight = false;
+    if (b.sy == c.sy) {
+        middleOnRight = b.sx > c.sx;
+    } else if (a.sy != b.sy) {
+        middleOnRight = s01 > s02;
+    } else {
+        middleOnRight = b.sx > a.sx;
+    }
+
+    if (middleOnRight) {
+        const float dy = a.sy - c.sy;
+        leftDw = (a.w - c.w) / dy;
+        leftDuw = (a.uw - c.uw) / dy;
+        leftDvw = (a.vw - c.vw) / dy;
+        leftDx = s02;
+        leftX = a.sx + p0 * s02;
+        leftW = a.w + p0 * leftDw;
+        leftUw = a.uw + p0 * leftDuw;
+        leftVw = a.vw + p0 * leftDvw;
+        if (iy0 < iy1) {
+            rightDx = s01;
+            rightX = a.sx + p0 * s01;
+            drawRows(iy0, iy1);
+        }
+        if (iy1 < iy2) {
+            rightDx = s12;
+            rightX = b.sx + p1 * s12;
+            drawRows(iy1, iy2);
+        }
+        return;
+    }
+
+    const auto startLeftEdge = [this](const ProjectedVertex& from, float slope, float prestep) {
+        leftDx = slope;
+        leftDw = dwdx * slope + dwdy;
+        leftDuw = duwdx * slope + duwdy;
+        leftDvw = dvwdx * slope + dvwdy;
+        leftX = from.sx + prestep * slope;
+        leftW = from.w + prestep * leftDw;
+        leftUw = from.uw + prestep * leftDuw;
+        leftVw = from.vw + prestep * leftDvw;
+    };
+    rightDx = s02;
+    rightX = a.sx + p0 * s02;
+    if (iy0 < iy1) {
+        startLeftEdge(a, s01, p0);
+        drawRows(iy0, iy1);
+    }
+    if (iy1 < iy2) {
+        startLeftEdge(b, s12, p1);
+        drawRows(iy1, iy2);
+    }
+}
+
+// Scan lines first .. end - 1, upwards. Lines below the picture are only
+// stepped over, so the edges reach the visible ones with the same sums; once
+// a line lies above the picture, so do all later ones.
+void TextureMapper::drawRows(int32_t first, int32_t end)
+{
+    for (int32_t y = first; y < end; ++y) {
+        if (y > lastRow) {
+            return;
+        }
+        if (y >= 0) {
+            drawSpan(y);
+        }
+        leftX += leftDx;
+        rightX += rightDx;
+        leftW += leftDw;
+        leftUw += leftDuw;
+        leftVw += leftDvw;
+    }
+}
+
+// Columns trunc(leftX) .. trunc(rightX) - 1 of one scan line. Per pixel: one
+// reciprocal, the depth compare and store, and the texel copy.
+void TextureMapper::drawSpan(int32_t y)
+{
+    if (!onScreenScale(leftX) || !onScreenScale(rightX)) {
+        return;
+    }
+    const int32_t xs = int32_t(leftX);
+    const int32_t xe = int32_t(rightX);
+    if (xs >= xe || xe <= 0 || xs >= width) {
+        return;
+    }
+    const float px = 1.0f - (leftX - float(xs));
+    float w = leftW + px * dwdx;
+    float uw = leftUw + px * duwdx;
+    float vw = leftVw + px * dvwdx;
+    int32_t x = xs;
+    // Pixels left of the picture are stepped over one by one: the visible
+    // ones get exactly the sums they would have had.
+    for (; x < 0; ++x) {
+        w += dwdx;
+        uw += duwdx;
+        vw += dvwdx;
+    }
+    const int32_t end = std::min(xe, width);
+    const int32_t row = lastRow - y;
+    size_t index = size_t(row) * size_t(width) + size_t(x);
+    const uint8_t* texels = surface->pixels.data();
+    const int32_t shift = surface->shift;
+    const bool keyed = transparentKey != -1;
+    for (; x < end; ++x, ++index) {
+        const float z = 1.0f / w;
+        if (z <= depthBuffer[index]) {
+            depthBuffer[index] = z;
+            const float fu = z * uw;
+            const float fv = z * vw;
+            if (fu > -1.0f && fu < texelLimitU && fv > -1.0f && fv < texelLimitV) {
+                const size_t t = (size_t(int32_t(fv)) << shift) + size_t(int32_t(fu));
+                const uint8_t* texel = keyed ? texels + 4 * t : texels + 3 * t;
+                if (!keyed || texel[3] == 1) {
+                    uint8_t* pixel = frameBuffer + 3 * index;
+                    pixel[0] = texel[2];
+                    pixel[1] = texel[1];
+                    pixel[2] = texel[0];
+                }
+            }
+        }
+        w += dwdx;
+        uw += duwdx;
+        vw += dvwdx;
+    }
+}
