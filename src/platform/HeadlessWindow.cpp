@@ -142,8 +142,9 @@ void HeadlessWindow::invalidate()
     invalid = true;
 }
 
-// Scripted messages first, in order; once none is waiting, a pending paint;
-// once the script is used up, the user closes the window.
+// Scripted messages first, in order; once none is waiting (or a probe is
+// next), a pending paint; once the script is used up, the user closes the
+// window.
 bool HeadlessWindow::getMessage(Message& message)
 {
     for (;;) {
@@ -152,7 +153,11 @@ bool HeadlessWindow::getMessage(Message& message)
             message.exitCode = quitCode;
             return false;
         }
-        if (!script.empty()) {
+        // A probe looks at the window as the user would: once the paint
+        // that the messages before it asked for has happened.
+        const bool paintPending = invalid && visible;
+        const bool probeNext = !script.empty() && script.front().probe;
+        if (!script.empty() && !(probeNext && paintPending)) {
             Step step = std::move(script.front());
             script.pop_front();
             if (step.probe) {
@@ -175,7 +180,7 @@ bool HeadlessWindow::getMessage(Message& message)
             }
             return true;
         }
-        if (invalid && visible) {
+        if (paintPending) {
             message = Message();
             message.type = MessageType::Paint;
             return true;

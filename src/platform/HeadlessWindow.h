@@ -44,7 +44,8 @@ public:
     void postKey(int32_t virtualKey, bool down);
     void postClick();
     void postResize(int32_t clientWidth, int32_t clientHeight);
-    // Runs a test's check at this point of the script, between two messages.
+    // Runs a test's check at this point of the script, between two messages,
+    // after any paint that is pending there.
     void postProbe(std::function<void()> probe);
 
     // What a test may make fail.
