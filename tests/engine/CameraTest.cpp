@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "TestWorlds.h"
+#include "support/TestWorlds.h"
 #include "engine/Camera.h"
 #include "geometry/TArc.h"
 #include "world/AnimationManager.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TestWorlds.h"
+#include "support/TestWorlds.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "io/WorldWriter.h"

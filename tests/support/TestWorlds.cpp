@@ -1,4 +1,4 @@
-#include "TestWorlds.h"
+#include "support/TestWorlds.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +68,19 @@ io::TileRecord tile(int32_t type, int32_t material, int32_t zoneId, const std::a
         t.corners.push_back(c);
     }
     return t;
+}
+
+io::TileRecord quad(int32_t type, int32_t material, int32_t zoneId, const std::array<double, 3>& c0,
+                    const std::array<double, 3>& right, const std::array<double, 3>& down)
+{
+    std::array<std::array<double, 3>, 4> corners;
+    for (size_t k = 0; k < 3; ++k) {
+        corners[0][k] = c0[k];
+        corners[1][k] = c0[k] + right[k];
+        corners[2][k] = c0[k] + right[k] + down[k];
+        corners[3][k] = c0[k] + down[k];
+    }
+    return tile(type, material, zoneId, corners);
 }
 
 io::WorldDescription minimal()

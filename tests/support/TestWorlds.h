@@ -24,6 +24,12 @@ io::TextureRecord font();
 // and the edge to corner 3 along its rows, one texel per unit.
 io::TileRecord tile(int32_t type, int32_t material, int32_t zoneId, const std::array<std::array<double, 3>, 4>& corners);
 
+// A tile seen from its inside: corner 0 is its top-left as the viewer sees
+// it, `right` runs along the texture's columns and `down` along its rows, so
+// the normal points away from the viewer.
+io::TileRecord quad(int32_t type, int32_t material, int32_t zoneId, const std::array<double, 3>& corner0,
+                    const std::array<double, 3>& right, const std::array<double, 3>& down);
+
 // Every section non-empty: textures, materials, two zones with a portal pair,
 // camera, lights, sky, animations, sprites, particle systems, font.
 io::WorldDescription everySection();
