@@ -11,8 +11,8 @@
 namespace {
 
 // What an emitter type makes: count particles at the origin, each with the
-// same motion and timing except the delay, which grows by delayStep per
-// particle, and, for type 4, a random lifetime.
+// same motion and timing except the delay, delay + delayStep * k for particle
+// k, and, for type 4, a random lifetime.
 struct Emitter {
     int32_t count;
     bool randomVelocity;
@@ -24,6 +24,7 @@ struct Emitter {
     bool halfScale;
     uint32_t lifetime;  // 0: endless
     bool randomLifetime;
+    uint32_t delay;
     uint32_t delayStep;
     uint32_t frameInterval;
     bool fadeOut;
@@ -32,12 +33,12 @@ struct Emitter {
 // Types 2 .. 7; every other type makes nothing. Type 5's velocity is (0, 1, 0)
 // normalised and scaled by 2.
 const Emitter emitters[] = {
-    {1, false, {5, 5, 0}, {}, 0.0f, {0, 0.1f, 0}, false, false, 10000, false, 0, 0, false},
-    {1, false, {0, 0, 0}, {}, 0.0f, {0, 0, 0}, false, false, 0, false, 0, 50, false},
-    {10, true, {-5, 80, -5}, {5, 100, 5}, 10.0f, {0, 0.4f, 0}, true, false, 0, true, 0, 0, false},
-    {3, false, {0, 2, 0}, {}, 0.0f, {0, 0, 0}, false, true, 500, false, 250, 0, true},
-    {5, true, {-5, 0, -5}, {5, 1, 5}, 1.5f, {0, 0, 0}, false, false, 10000, false, 2000, 0, true},
-    {1, false, {0, 0, 0}, {}, 0.0f, {0, 0, 0}, false, false, 0, false, 10000, 100, false},
+    {1, false, {5, 5, 0}, {}, 0.0f, {0, 0.1f, 0}, false, false, 10000, false, 0, 0, 0, false},
+    {1, false, {0, 0, 0}, {}, 0.0f, {0, 0, 0}, false, false, 0, false, 0, 0, 50, false},
+    {10, true, {-5, 80, -5}, {5, 100, 5}, 10.0f, {0, 0.4f, 0}, true, false, 0, true, 0, 0, 0, false},
+    {3, false, {0, 2, 0}, {}, 0.0f, {0, 0, 0}, false, true, 500, false, 0, 250, 0, true},
+    {5, true, {-5, 0, -5}, {5, 1, 5}, 1.5f, {0, 0, 0}, false, false, 10000, false, 0, 2000, 0, true},
+    {1, false, {0, 0, 0}, {}, 0.0f, {0, 0, 0}, false, false, 0, false, 10000, 0, 100, false},
 };
 constexpr int32_t firstEmitterType = 2;
 constexpr int32_t lastEmitterType = 7;
@@ -125,7 +126,7 @@ void PartikelSystem::emit()
         }
         const uint32_t lifetime =
             emitter->randomLifetime ? uint32_t(Random::instance()->next() % 5000) : emitter->lifetime;
-        particle->setDelay(emitter->delayStep * uint32_t(k))
+        particle->setDelay(emitter->delay + emitter->delayStep * uint32_t(k))
             .setLifetime(lifetime)
             .setFrameInterval(emitter->frameInterval);
         particles.push_back(std::move(particle));
