@@ -186,7 +186,7 @@ TEST(Frustum, TriangularPortalKeepsTheViewportLeftSide)
     f.fromPortal(portal);
     EXPECT_EQ(f.sideCount, 3);
     expectSamePlane(f.sides[3], viewport.sides[3]);
-    EXPECT_TRUE(f.containsPoint(Vec(-10, -20, 100)));
+    EXPECT_TRUE(f.containsPoint(Vec(-30, -40, 100)));
     EXPECT_FALSE(f.containsPoint(Vec(20, 20, 100)));
 
     // Clipping still cuts at the viewport's left side, not at the portal's x = -200.
