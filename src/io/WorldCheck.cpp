@@ -1,0 +1,338 @@
+#include "io/WorldCheck.h"
+
+#include <map>
+#include <set>
+#include <utility>
+
+namespace io {
+
+namespace {
+
+// A tile with this material is read and dropped by the zone reader.
+constexpr int32_t DiscardedMaterial = 6666;
+// The particle system keeps this many sprite indices and ignores the rest.
+constexpr size_t MaxSystemSprites = 50;
+// The glyph sheet holds glyph 134 only from this size on (cells 9 x 13, rows 17 apart, 7 down).
+constexpr int32_t FontMinWidth = 144;
+constexpr int32_t FontMinHeight = 122;
+// The sky cube's faces are 512 units wide, shown at one texel per unit.
+constexpr int32_t SkyFaceTexels = 512;
+constexpr const char* SkyFaces[6] = {"left", "front", "down", "top", "right", "back"};
+
+std::string at(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
+std::string size(int32_t width, int32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+bool isTileWidth(int32_t width)
+{
+    return width == 32 || width == 64 || width == 128 || width == 256 || width == 512;
+}
+
+// The checks of one run; findings are collected in the order of the world's sections.
+class Checker {
+public:
+    explicit Checker(const WorldDescription& world) : world(world)
+    {
+        for (size_t z = 0; z < world.zones.size(); ++z) {
+            const int32_t id = world.zones[z].id;
+            if (!zoneIndex.emplace(id, z).second) {
+                add(at("zones", z), "id " + std::to_string(id) + " is also the id of zones[" +
+                                        std::to_string(zoneIndex[id]) + "]; lookups find only the first");
+            }
+        }
+        for (const TileRef& ref : keptTiles(world)) {
+            if (ref.tile->type == PortalType) {
+                portals.emplace(ref.zone->id, ref.tile->targetZoneId);
+            }
+        }
+    }
+
+    std::vector<std::string> run()
+    {
+        checkPictures();
+        checkMaterials();
+        checkTiles();
+        checkCameraAndLights();
+        checkSky();
+        checkAnimations();
+        checkParticles();
+        return std::move(findings);
+    }
+
+private:
+    static constexpr int32_t PortalType = 3;
+
+    void add(const std::string& where, const std::string& what) { findings.push_back(where + ": " + what); }
+
+    bool hasZone(int32_t id) const { return zoneIndex.count(id) != 0; }
+
+    void needZone(const std::string& where, int32_t id, const std::string& consequence)
+    {
+        if (!hasZone(id)) {
+            add(where, "zone id " + std::to_string(id) + " names no zone; " + consequence);
+        }
+    }
+
+    void checkPixels(const std::string& where, int32_t width, int32_t height, size_t have, int bytesPerPixel)
+    {
+        const int64_t want = int64_t(width) * height * bytesPerPixel;
+        if (width < 0 || height < 0 || int64_t(have) != want) {
+            add(where, std::to_string(have) + " pixel bytes do not match its size " + size(width, height));
+        }
+    }
+
+    void checkPictures()
+    {
+        for (size_t i = 0; i < world.textures.size(); ++i) {
+            const TextureRecord& t = world.textures[i];
+            checkPixels(at("textures", i), t.width, t.height, t.pixels.size(), 1);
+        }
+        for (size_t i = 0; i < world.sprites.size(); ++i) {
+            const SpriteRecord& s = world.sprites[i];
+            checkPixels(at("sprites", i), s.width, s.height, s.pixels.size(), 4);
+        }
+        const TextureRecord& font = world.font;
+        checkPixels("font", font.width, font.height, font.pixels.size(), 1);
+        if (font.width < FontMinWidth || font.height < FontMinHeight) {
+            add("font", "the glyph sheet is " + size(font.width, font.height) + "; glyphs up to 134 need at least " +
+                            size(FontMinWidth, FontMinHeight));
+        }
+    }
+
+    void checkMaterials()
+    {
+        for (size_t m = 0; m < world.materials.size(); ++m) {
+            const MaterialRecord& material = world.materials[m];
+            const std::string where = at("materials", m);
+            if (material.frames.empty()) {
+                add(where, "has no frames: nothing can be drawn with it");
+            }
+            const TextureRecord* first = nullptr;
+            for (size_t f = 0; f < material.frames.size(); ++f) {
+                const int32_t frame = material.frames[f];
+                if (frame < 0 || size_t(frame) >= world.textures.size()) {
+                    add(at(where + ".frames", f), "texture " + std::to_string(frame) + " is not in the texture list (" +
+                                                      std::to_string(world.textures.size()) + " textures)");
+                    continue;
+                }
+                const TextureRecord& t = world.textures[size_t(frame)];
+                if (!first) {
+                    first = &t;
+                } else if (t.width != first->width || t.height != first->height) {
+                    add(at(where + ".frames", f), "texture " + std::to_string(frame) + " is " + size(t.width, t.height) +
+                                                      ", the first frame " + size(first->width, first->height) +
+                                                      "; light maps are made for one size");
+                }
+            }
+        }
+    }
+
+    // The textures a material can show, once each, for the texture-size checks.
+    std::vector<int32_t> texturesOf(int32_t material) const
+    {
+        std::vector<int32_t> out;
+        if (material < 0 || size_t(material) >= world.materials.size()) {
+            return out;
+        }
+        for (int32_t frame : world.materials[size_t(material)].frames) {
+            if (frame >= 0 && size_t(frame) < world.textures.size()) {
+                out.push_back(frame);
+            }
+        }
+        return out;
+    }
+
+    bool needMaterial(const std::string& where, int32_t material)
+    {
+        if (material < 0 || size_t(material) >= world.materials.size()) {
+            add(where, "material " + std::to_string(material) + " is not in the material list (" +
+                           std::to_string(world.materials.size()) + " materials)");
+            return false;
+        }
+        return true;
+    }
+
+    // Tile textures are addressed by a row shift and lit on a 33 x 33 grid of
+    // samples 16 texels apart: widths 32..512, powers of two, height at most 512.
+    void checkTileTexture(int32_t texture, const std::string& shownBy)
+    {
+        if (!checkedTextures.insert(texture).second) {
+            return;
+        }
+        const TextureRecord& t = world.textures[size_t(texture)];
+        if (!isTileWidth(t.width)) {
+            add(at("textures", size_t(texture)), "width " + std::to_string(t.width) +
+                                                     " is not 32, 64, 128, 256 or 512, but " + shownBy + " shows it");
+        }
+        if (t.height < 1 || t.height > 512) {
+            add(at("textures", size_t(texture)), "height " + std::to_string(t.height) + " is not 1..512, but " +
+                                                     shownBy + " shows it");
+        }
+    }
+
+    void checkTiles()
+    {
+        for (size_t z = 0; z < world.zones.size(); ++z) {
+            const ZoneRecord& zone = world.zones[z];
+            for (size_t t = 0; t < zone.tiles.size(); ++t) {
+                const TileRecord& tile = zone.tiles[t];
+                // The reader takes the corners even of a tile it drops.
+                if (tile.corners.size() != 4) {
+                    add(at(at("zones", z) + ".tiles", t), "has " + std::to_string(tile.corners.size()) +
+                                                              " corners; every tile needs exactly 4");
+                }
+            }
+        }
+        for (const TileRef& ref : keptTiles(world)) {
+            const TileRecord& tile = *ref.tile;
+            if (needMaterial(ref.where, tile.material)) {
+                for (int32_t texture : texturesOf(tile.material)) {
+                    checkTileTexture(texture, ref.where);
+                }
+            }
+            if (tile.zoneId != ref.zone->id) {
+                add(ref.where, "zoneId " + std::to_string(tile.zoneId) + " differs from its zone's id " +
+                                   std::to_string(ref.zone->id) + ": it is lit and floor-searched as that zone");
+            }
+            if (tile.type == PortalType) {
+                checkPortal(ref);
+            }
+            if (tile.animation > 0 && !hasAnimation(tile.animation)) {
+                add(ref.where, "animation id " + std::to_string(tile.animation) +
+                                   " has no animation record; a default one (step (0, 2, 0), range 128) stands in");
+            }
+            if (tile.corners.size() == 4) {
+                checkTile(world, ref, findings);
+            }
+        }
+    }
+
+    void checkPortal(const TileRef& ref)
+    {
+        const int32_t from = ref.zone->id;
+        const int32_t to = ref.tile->targetZoneId;
+        if (!hasZone(to)) {
+            // A portal into no zone still marks the sky when it names the sky's zone.
+            if (to != world.skyBox.skyZoneId) {
+                add(ref.where, "targetZoneId " + std::to_string(to) + " names no zone; the portal leads nowhere");
+            }
+            return;
+        }
+        if (portals.count({to, from}) == 0) {
+            add(ref.where, "portal from zone " + std::to_string(from) + " into zone " + std::to_string(to) +
+                               " has no way back: no portal of zone " + std::to_string(to) + " leads into zone " +
+                               std::to_string(from));
+        }
+    }
+
+    bool hasAnimation(int32_t id) const
+    {
+        for (const AnimationRecord& a : world.animations) {
+            if (a.id == id) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void checkCameraAndLights()
+    {
+        needZone("camera.zone", world.camera.zone, "the camera starts outside the world and sees nothing");
+        for (size_t i = 0; i < world.lightZones.size(); ++i) {
+            needZone(at("lightZones", i) + ".zoneId", world.lightZones[i].zoneId, "its lights light nothing");
+        }
+    }
+
+    bool isPortalTarget(int32_t id) const
+    {
+        for (const auto& portal : portals) {
+            if (portal.second == id) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void checkSky()
+    {
+        const SkyBoxRecord& sky = world.skyBox;
+        if (!hasZone(sky.skyZoneId) && !isPortalTarget(sky.skyZoneId) && world.camera.zone != sky.skyZoneId) {
+            add("skyBox.skyZoneId", "zone id " + std::to_string(sky.skyZoneId) +
+                                        " is neither a zone nor a portal's target; the sky is never drawn");
+        }
+        for (size_t f = 0; f < 6; ++f) {
+            const std::string where = std::string("skyBox.materials.") + SkyFaces[f];
+            if (!needMaterial(where, sky.materials[f])) {
+                continue;
+            }
+            for (int32_t texture : texturesOf(sky.materials[f])) {
+                checkTileTexture(texture, where);
+                const TextureRecord& t = world.textures[size_t(texture)];
+                if (t.width < SkyFaceTexels || t.height < SkyFaceTexels) {
+                    add(where, "texture " + std::to_string(texture) + " is " + size(t.width, t.height) +
+                                   "; a sky face spans " + size(SkyFaceTexels, SkyFaceTexels) +
+                                   " texels, the rest of it is not drawn");
+                }
+            }
+        }
+    }
+
+    void checkAnimations()
+    {
+        for (size_t i = 0; i < world.animations.size(); ++i) {
+            const int32_t link = world.animations[i].linkedIndex;
+            if (link != -1 && (link < 0 || size_t(link) >= world.animations.size())) {
+                add(at("animations", i) + ".linkedIndex",
+                    std::to_string(link) + " is not -1 and not an animation index (" +
+                        std::to_string(world.animations.size()) + " animations)");
+            }
+        }
+    }
+
+    void checkParticles()
+    {
+        for (size_t i = 0; i < world.systems.size(); ++i) {
+            const ParticleSystemRecord& s = world.systems[i];
+            const std::string where = at("particleSystems", i);
+            needZone(where + ".zoneId", s.zoneId, "the system is never drawn");
+            if (s.type < 2 || s.type > 7) {
+                add(where + ".type", std::to_string(s.type) + " is not an emitter type 2..7; it makes no particles");
+            }
+            if (s.sprites.size() > MaxSystemSprites) {
+                add(where + ".sprites", std::to_string(s.sprites.size()) + " sprites; only the first 50 are kept");
+            }
+            for (size_t k = 0; k < s.sprites.size(); ++k) {
+                if (s.sprites[k] < 0 || size_t(s.sprites[k]) >= world.sprites.size()) {
+                    add(at(where + ".sprites", k), "sprite " + std::to_string(s.sprites[k]) +
+                                                       " is not in the sprite list (" +
+                                                       std::to_string(world.sprites.size()) + " sprites)");
+                }
+            }
+        }
+    }
+
+    const WorldDescription& world;
+    std::map<int32_t, size_t> zoneIndex;        // id -> first zone with it
+    std::set<std::pair<int32_t, int32_t>> portals;  // (zone id, target zone id) of every portal
+    std::set<int32_t> checkedTextures;
+    std::vector<std::string> findings;
+};
+
+}  // namespace
+
+std::vector<TileRef> keptTiles(const WorldDescription& world)
+{
+    std::vector<TileRef> out;
+    for (size_t z = 0; z < world.zones.size(); ++z) {
+        const ZoneRecord& zone = world.zones[z];
+        for (size_t t = 0; t < zone.tiles.size(); ++t) {
+            if (zone.tiles[t].material != DiscardedMaterial) {
+                out.push_back({&zone.tiles[t], &zone, at(at("zones", z) + ".tiles", t)});
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> checkWorld(const WorldDescription& world) { return Checker(world).run(); }
+
+}  // namespace io
