@@ -54,11 +54,11 @@ TEST_F(EngineFrame, PortalSubtreeComesJustBeforeThePortalTile)
 {
     io::WorldDescription w = world();
     io::ZoneRecord first{1, {}};
-    first.tiles.push_back(quad(2, 0, 1, {-192, 64, 200}, {64, 0, 0}, {0, -64, 0}));  // A
+    first.tiles.push_back(quad(2, 0, 1, {-128, 64, 200}, {64, 0, 0}, {0, -64, 0}));  // A
     io::TileRecord portal = quad(3, 0, 1, {-64, 64, 200}, {128, 0, 0}, {0, -128, 0});
     portal.targetZoneId = 2;
     first.tiles.push_back(portal);                                                 // P
-    first.tiles.push_back(quad(2, 0, 1, {128, 64, 200}, {64, 0, 0}, {0, -64, 0}));  // B
+    first.tiles.push_back(quad(2, 0, 1, {64, 64, 200}, {64, 0, 0}, {0, -64, 0}));   // B
     io::ZoneRecord second{2, {}};
     io::TileRecord back = quad(3, 0, 2, {64, 64, 200}, {-128, 0, 0}, {0, -128, 0});
     back.targetZoneId = 1;
