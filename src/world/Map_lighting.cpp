@@ -8,16 +8,19 @@ namespace {
 
 // Progress of the light-map pass on stderr: one line rewritten in place each
 // time another tenth of the tiles is done, so a large world shows it is busy
-// without flooding the log.
+// without flooding the log. A small world bakes in a blink and shows only the
+// summary.
 class BakeProgress {
 public:
-    explicit BakeProgress(size_t total) : total(total) {}
+    static constexpr size_t tilesWorthShowing = 100;
+
+    explicit BakeProgress(size_t total) : total(total), shown(total >= tilesWorthShowing) {}
 
     void tileDone()
     {
         ++done;
-        const size_t tenth = total > 0 ? done * 10 / total : 10;
-        if (tenth != lastTenth) {
+        const size_t tenth = done * 10 / total;
+        if (shown && tenth != lastTenth) {
             lastTenth = tenth;
             std::fprintf(stderr, "\rMap::calcLightMap: %zu of %zu tiles", done, total);
         }
@@ -25,7 +28,7 @@ public:
 
     void finish(size_t built, double seconds) const
     {
-        if (done > 0) {
+        if (shown) {
             std::fputc('\n', stderr);
         }
         char line[64];
@@ -35,6 +38,7 @@ public:
 
 private:
     size_t total;
+    bool shown;
     size_t done = 0;
     size_t lastTenth = 0;
 };

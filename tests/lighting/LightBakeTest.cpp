@@ -390,8 +390,8 @@ TEST_F(LightBake, TileWithoutTextureGetsNoPointLight)
     EXPECT_TRUE(lights().lightMaps.empty());
 }
 
-// The two passes over a map: maps only for lit tiles, progress and the
-// summary on stderr, nothing on stdout.
+// The two passes over a map: maps only for lit tiles, progress (for a world
+// large enough to wait for) and the summary on stderr, nothing on stdout.
 TEST_F(LightBake, MapPassesBuildMapsForLitTilesOnly)
 {
     const int32_t material = addMaterial(64, 64);
@@ -403,9 +403,11 @@ TEST_F(LightBake, MapPassesBuildMapsForLitTilesOnly)
     for (int32_t id : {1, 2}) {
         map.zones.push_back(std::make_unique<Zone>());
         map.zones.back()->id = id;
-        map.zones.back()->tiles.push_back(squareTile(material, id, 64.0f));
     }
-    map.zones[0]->tiles.push_back(squareTile(material, 1, 64.0f));
+    for (int i = 0; i < 99; ++i) {
+        map.zones[0]->tiles.push_back(squareTile(material, 1, 64.0f));
+    }
+    map.zones[1]->tiles.push_back(squareTile(material, 2, 64.0f));
 
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
@@ -415,13 +417,21 @@ TEST_F(LightBake, MapPassesBuildMapsForLitTilesOnly)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 
     EXPECT_NE(map.zones[0]->tiles[0]->lightMap, nullptr);
-    EXPECT_NE(map.zones[0]->tiles[1]->lightMap, nullptr);
+    EXPECT_NE(map.zones[0]->tiles[98]->lightMap, nullptr);
     EXPECT_EQ(map.zones[1]->tiles[0]->lightMap, nullptr) << "zone 2 has no lights";
     EXPECT_EQ(map.zones[1]->tiles[0]->ambientLight, 1.0f);
-    ASSERT_EQ(lights().lightMaps.size(), 2u);
+    ASSERT_EQ(lights().lightMaps.size(), 99u);
     EXPECT_EQ(lights().lightMaps[0].get(), map.zones[0]->tiles[0]->lightMap);
-    EXPECT_NE(stderrText.find("3 of 3 tiles"), std::string::npos) << stderrText;
-    EXPECT_NE(stderrText.find("Map::calcLightMap (2) "), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("100 of 100 tiles"), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("Map::calcLightMap (99) "), std::string::npos) << stderrText;
+
+    // A handful of tiles shows the summary alone.
+    map.zones[0]->tiles.resize(3);
+    ::testing::internal::CaptureStderr();
+    map.calcLightMap();
+    const std::string smallText = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(smallText.find("of 4 tiles"), std::string::npos) << smallText;
+    EXPECT_NE(smallText.find("Map::calcLightMap (3) "), std::string::npos) << smallText;
     map.clear();
 }
 
