@@ -41,6 +41,8 @@ constexpr size_t zone0 = 8 + 2 * 188;
 constexpr size_t sprite0 = 8 + 4 * 4 * 4;
 constexpr size_t sprite1 = 8 + 2 * 3 * 4;
 
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.where; }
+
 class LoaderCut : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(LoaderCut, PrintsTheTableMessagesAndResult)

@@ -169,6 +169,8 @@ io::WorldDescription doorHalfOpen()
     return w;
 }
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 class GoldenFrame : public ::testing::TestWithParam<GoldenCase> {};
 
 void renderWorld(const GoldenCase& c, testworld::EngineSession& session)

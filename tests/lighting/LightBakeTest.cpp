@@ -92,7 +92,8 @@ TEST_P(LightBakeHiddenLight, GivesNoSamplesAndNoLightMap)
     map.clear();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, LightBakeHiddenLight, ::testing::Values(30.0f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(Sides, LightBakeHiddenLight, ::testing::Values(30.0f, 0.0f),
+                         [](const auto& info) { return std::string(info.param > 0 ? "NormalSide" : "OnThePlane"); });
 
 // Sample k sits at texel 0, 15, 31, 47, 63 along either axis, one world unit
 // per texel step whatever the tile's size. A light 49.5 units to one side of
@@ -149,7 +150,11 @@ std::vector<ColumnCase> columnCases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Grid, LightBakeSamplePosition, ::testing::ValuesIn(columnCases()));
+INSTANTIATE_TEST_SUITE_P(Grid, LightBakeSamplePosition, ::testing::ValuesIn(columnCases()), [](const auto& info) {
+    const ColumnCase& p = info.param;
+    return std::string(p.alongRows ? "Row" : "Column") + std::to_string(p.k) + (p.side < 0 ? "FromBefore" : "FromAfter") +
+           (p.scale == 1.0f ? "" : "ScaledTile");
+});
 
 // Two lights side by side would give 0.5 + 0.5 near them; the sum is cut at
 // the zone's point share, so no sample exceeds 0.5 * 255 + 0.5 = 128. Away

@@ -1,6 +1,7 @@
 #include "support/TestWorlds.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
@@ -123,7 +124,8 @@ io::WorldDescription everySection()
 
 std::string writeTemp(const std::vector<uint8_t>& bytes, const std::string& name)
 {
-    const std::string path = testing::TempDir() + "corvane-" + name;
+    // ctest runs tests in parallel processes: each gets files of its own.
+    const std::string path = testing::TempDir() + "corvane-" + std::to_string(getpid()) + "-" + name;
     io::writeBytesFile(bytes, path);
     return path;
 }
