@@ -130,6 +130,7 @@ TEST_F(SkyBoxTest, NewSkyHasZoneZeroAndTheInstanceIsRenewedAfterDeletion)
 {
     EXPECT_EQ(sky->skyZone, 0);
     EXPECT_EQ(SkyBox::instance(), sky);
+    sky->skyZone = 9;
     delete sky;
     sky = SkyBox::instance();
     EXPECT_EQ(sky->skyZone, 0);
