@@ -8,6 +8,7 @@
 
 #include "io/WorldWriter.h"
 #include "lighting/LightManager.h"
+#include "support/TestWorlds.h"
 #include "world/DataInputStream.h"
 
 namespace {
@@ -43,8 +44,7 @@ protected:
 
     void read(const std::vector<uint8_t>& bytes)
     {
-        const std::string path = ::testing::TempDir() + "lights_section.bin";
-        io::writeBytesFile(bytes, path);
+        const std::string path = writeTemp(bytes, "lights_section.bin");
         DataInputStream in(path.c_str());
         ::testing::internal::CaptureStdout();
         manager().readFrom(in);
