@@ -44,7 +44,7 @@ protected:
 
     void read(const std::vector<uint8_t>& bytes)
     {
-        const std::string path = writeTemp(bytes, "lights_section.bin");
+        const std::string path = testworld::writeTemp(bytes, "lights_section.bin");
         DataInputStream in(path.c_str());
         ::testing::internal::CaptureStdout();
         manager().readFrom(in);
