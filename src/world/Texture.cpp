@@ -30,7 +30,8 @@ void Texture::readFrom(DataInputStream& in)
         const int32_t h = in.readInt();
         const int32_t key = in.readInt();
         // Refuse before allocating: a size the rest of the file cannot hold
-        // would only end in a short read after a huge allocation.
+        // would only end in a short read after a huge allocation. Like a
+        // short read it keeps the size it read, with no storage behind it.
         if (w < 0 || h < 0 || int64_t(w) * int64_t(h) > in.remaining() - paletteBytes) {
             width = w;
             height = h;
