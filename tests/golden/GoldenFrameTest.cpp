@@ -4,8 +4,10 @@
 
 #include <functional>
 
+#include "effects/Random.h"
 #include "engine/Canvas3D.h"
 #include "platform/Clock.h"
+#include "platform/VirtualKeys.h"
 #include "support/Golden.h"
 #include "support/TestWorlds.h"
 
@@ -17,8 +19,28 @@ using V = std::array<double, 3>;
 const V right{64, 0, 0};
 const V down{0, -64, 0};
 
-// Textures: 0 a 64-texel pattern, 1 a grate (key 0, holes in a grid),
-// 2 a 32-texel stripe that scrolls, 3 a second pattern for other zones.
+// A grey ramp palette with light tiles framed by dark grout, so light and
+// perspective are easy to judge by eye.
+io::TextureRecord tiles(int32_t size, uint8_t tint)
+{
+    io::TextureRecord t = testworld::texture(size, size);
+    for (int i = 0; i < 256; ++i) {
+        t.palette[size_t(i * 3)] = uint8_t(i);
+        t.palette[size_t(i * 3 + 1)] = uint8_t(i);
+        t.palette[size_t(i * 3 + 2)] = uint8_t(i * tint / 255);
+    }
+    for (int32_t y = 0; y < size; ++y) {
+        for (int32_t x = 0; x < size; ++x) {
+            const bool grout = x % 16 == 0 || y % 16 == 0;
+            t.pixels[size_t(y * size + x)] = uint8_t(grout ? 60 : 200 + ((x / 16 + y / 16) % 2) * 40);
+        }
+    }
+    return t;
+}
+
+// Textures: 0 grey tiles, 1 a grate (key 0, holes in a grid), 2 a 32-texel
+// stripe that scrolls, 3 a second pattern for other zones, 4 yellow tiles of
+// 512 for the sky (the sky faces are 512 units, one texel per unit).
 io::WorldDescription baseWorld()
 {
     io::WorldDescription w = testworld::minimal();
@@ -38,8 +60,8 @@ io::WorldDescription baseWorld()
     for (auto& p : other.pixels) {
         p = uint8_t(255 - p);
     }
-    w.textures = {testworld::texture(64, 64), grate, stripes, other};
-    w.materials = {{0, {0}}, {1, {1}}, {2, {2}}, {3, {3}}};
+    w.textures = {tiles(64, 255), grate, stripes, other, tiles(512, 120)};
+    w.materials = {{0, {0}}, {1, {1}}, {2, {2}}, {3, {3}}, {4, {4}}};
     w.camera.zone = 1;
     w.camera.position = {0, 0, 0};
     w.camera.direction = {0, 0, 1};
@@ -81,6 +103,7 @@ struct GoldenCase {
     const char* name;
     std::function<io::WorldDescription()> world;
     int frames;
+    bool statistics = false;  // F1 before the first frame
 };
 
 io::WorldDescription wallFaceOn()
@@ -171,6 +194,52 @@ io::WorldDescription doorHalfOpen()
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
+io::WorldDescription litRoom()
+{
+    io::WorldDescription w = roomFromInside();
+    // A third ambient, a sixth directional, the rest from two point lights.
+    w.lightZones = {{1, 2, 1, 3, {{-60, 0, 120}, {90, -40, 200}}}};
+    return w;
+}
+
+io::WorldDescription skyThroughPortal()
+{
+    io::WorldDescription w = portalIntoSecondZone();
+    // Zone 2 is open to the sky: keep only its floor tiles.
+    io::ZoneRecord& court = w.zones[1];
+    std::erase_if(court.tiles, [](const io::TileRecord& t) { return t.type == 2; });
+    w.skyBox = {2, {4, 4, 4, 4, 4, 4}};
+    return w;
+}
+
+// A sprite whose alpha falls from the centre outwards.
+io::SpriteRecord softSprite(int32_t size, uint8_t red, uint8_t green, uint8_t blue)
+{
+    io::SpriteRecord s;
+    s.width = size;
+    s.height = size;
+    for (int32_t y = 0; y < size; ++y) {
+        for (int32_t x = 0; x < size; ++x) {
+            const int dx = 2 * x - size + 1;
+            const int dy = 2 * y - size + 1;
+            const int fall = 255 - (dx * dx + dy * dy) * 255 / (size * size);
+            s.pixels.insert(s.pixels.end(), {uint8_t(fall < 0 ? 0 : fall), red, green, blue});
+        }
+    }
+    return s;
+}
+
+// One particle system of the given emitter type in front of a wall.
+std::function<io::WorldDescription()> particles(int32_t type)
+{
+    return [type] {
+        io::WorldDescription w = wallFaceOn();
+        w.sprites = {softSprite(16, 255, 200, 40), softSprite(8, 40, 120, 255)};
+        w.systems = {{1, type, {0, -20, 100}, {0, 1}}};
+        return w;
+    };
+}
+
 class GoldenFrame : public ::testing::TestWithParam<GoldenCase> {};
 
 void renderWorld(const GoldenCase& c, testworld::EngineSession& session)
@@ -179,8 +248,13 @@ void renderWorld(const GoldenCase& c, testworld::EngineSession& session)
     clock->setCounterStepPerRead(1000);
     const std::string path = testworld::writeTemp(c.world(), std::string(c.name) + ".dat");
     Canvas3D& canvas = session.canvas();
+    // Emitters draw their random values when the world loads.
+    Random::instance()->reset();
     ASSERT_TRUE(canvas.loadWorld(path.c_str()));
     ASSERT_TRUE(canvas.setViewport(Canvas3D::FrameWidth, Canvas3D::FrameHeight));
+    if (c.statistics) {
+        canvas.keyEvent(platform::VK_F1, true);
+    }
     for (int frame = 0; frame < c.frames; ++frame) {
         clock->advance(10);
         canvas.renderFrame();
@@ -213,7 +287,16 @@ INSTANTIATE_TEST_SUITE_P(Worlds, GoldenFrame,
                                            GoldenCase{"0003_portal_into_second_zone", portalIntoSecondZone, 2},
                                            GoldenCase{"0004_transparent_grate", transparentGrate, 1},
                                            GoldenCase{"0005_scrolling_texture", scrollingStripes, 9},
-                                           GoldenCase{"0006_door_half_open", doorHalfOpen, 33}),
+                                           GoldenCase{"0006_door_half_open", doorHalfOpen, 33},
+                                           GoldenCase{"0007_lit_room", litRoom, 1},
+                                           GoldenCase{"0008_sky_through_portal", skyThroughPortal, 2},
+                                           GoldenCase{"0009_particles_type2", particles(2), 30},
+                                           GoldenCase{"0010_particles_type3", particles(3), 30},
+                                           GoldenCase{"0011_particles_type4", particles(4), 30},
+                                           GoldenCase{"0012_particles_type5", particles(5), 40},
+                                           GoldenCase{"0013_particles_type6", particles(6), 250},
+                                           GoldenCase{"0014_particles_type7", particles(7), 1005},
+                                           GoldenCase{"0015_statistics_line", roomFromInside, 1, true}),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) {
                              return std::string("G") + std::string(info.param.name).substr(0, 4);
                          });
