@@ -33,10 +33,11 @@ io::TileRecord tile(int32_t type, int32_t zone, std::initializer_list<io::Corner
     return t;
 }
 
-// A floor from x0 to x0 + 64, z 0..64 at y 0, its normal down (seen from above).
+// A floor from x0 to x0 + 64, z 0..64 at y 0: corner 0 to 1 along x, its
+// normal down (seen from above).
 io::TileRecord floorAt(double x0, int32_t zone)
 {
-    return tile(1, zone, {{x0, 0, 0, 0, 0}, {x0, 0, 64, 0, -1}, {x0 + 64, 0, 64, 1, -1}, {x0 + 64, 0, 0, 1, 0}});
+    return tile(1, zone, {{x0, 0, 64, 0, 0}, {x0 + 64, 0, 64, 1, 0}, {x0 + 64, 0, 0, 1, -1}, {x0, 0, 0, 0, -1}});
 }
 
 }  // namespace

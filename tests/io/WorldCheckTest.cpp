@@ -61,9 +61,9 @@ const Broken brokenWorlds[] = {
      "texture 0 is 64 x 64; a sky face spans 512 x 512 texels"},
     {"tile beyond its texture",
      [](auto& w) {
-         // Corners 2 and 3 from x = 64 to x = 80: 80 texels across a 64-texel texture.
+         // Corners 1 and 2 from x = 64 to x = 80: 80 texels across a 64-texel texture.
+         tile(w, 0, Zone1Floor).corners[1].x = 80;
          tile(w, 0, Zone1Floor).corners[2].x = 80;
-         tile(w, 0, Zone1Floor).corners[3].x = 80;
      },
      "zones[0].tiles[0]", "spans texels 0..80 x 0..64 at one texel per unit, beyond its 64 x 64 texture"},
     {"no texture direction",
@@ -73,7 +73,7 @@ const Broken brokenWorlds[] = {
              c.v = 0;
          }
      },
-     "zones[0].tiles[0]", "give no texture direction"},
+     "zones[0].tiles[0]", "the u, v of corners 0, 1, 2 give no texture direction"},
     {"non-planar", [](auto& w) { tile(w, 0, Zone1Floor).corners[3].y = 5; }, "zones[0].tiles[0]",
      "corner 3 lies 5 off the plane of corners 0, 2, 1"},
     {"mis-ordered",
