@@ -14,31 +14,45 @@ namespace {
 // same motion and timing except the delay, delay + delayStep * k for particle
 // k, and, for type 4, a random lifetime.
 struct Emitter {
-    int32_t count;
-    bool randomVelocity;
-    Vec velocity;  // the fixed velocity, or the low corner of the random box
-    Vec velocityMax;
-    float speed;
-    Vec gravity;
-    bool pixelSized;
-    bool halfScale;
-    uint32_t lifetime;  // 0: endless
-    bool randomLifetime;
-    uint32_t delay;
-    uint32_t delayStep;
-    uint32_t frameInterval;
-    bool fadeOut;
+    int32_t count = 0;
+    bool randomVelocity = false;
+    Vec velocity{};  // the fixed velocity, or the low corner of the random box
+    Vec velocityMax{};
+    float speed = 0.0f;
+    Vec gravity{};
+    bool pixelSized = false;
+    bool halfScale = false;
+    uint32_t lifetime = 0;  // 0: endless
+    bool randomLifetime = false;
+    uint32_t delay = 0;
+    uint32_t delayStep = 0;
+    uint32_t frameInterval = 0;
+    bool fadeOut = false;
 };
 
 // Types 2 .. 7; every other type makes nothing. Type 5's velocity is (0, 1, 0)
 // normalised and scaled by 2.
 const Emitter emitters[] = {
-    {1, false, {5, 5, 0}, {}, 0.0f, {0, 0.1f, 0}, false, false, 10000, false, 0, 0, 0, false},
-    {1, false, {0, 0, 0}, {}, 0.0f, {0, 0, 0}, false, false, 0, false, 0, 0, 50, false},
-    {10, true, {-5, 80, -5}, {5, 100, 5}, 10.0f, {0, 0.4f, 0}, true, false, 0, true, 0, 0, 0, false},
-    {3, false, {0, 2, 0}, {}, 0.0f, {0, 0, 0}, false, true, 500, false, 0, 250, 0, true},
-    {5, true, {-5, 0, -5}, {5, 1, 5}, 1.5f, {0, 0, 0}, false, false, 10000, false, 0, 2000, 0, true},
-    {1, false, {0, 0, 0}, {}, 0.0f, {0, 0, 0}, false, false, 0, false, 10000, 0, 100, false},
+    {.count = 1, .velocity = {5, 5, 0}, .gravity = {0, 0.1f, 0}, .lifetime = 10000},
+    {.count = 1, .frameInterval = 50},
+    {.count = 10,
+     .randomVelocity = true,
+     .velocity = {-5, 80, -5},
+     .velocityMax = {5, 100, 5},
+     .speed = 10.0f,
+     .gravity = {0, 0.4f, 0},
+     .pixelSized = true,
+     .randomLifetime = true},
+    {.count = 3, .velocity = {0, 2, 0}, .halfScale = true, .lifetime = 500, .delayStep = 250, .fadeOut = true},
+    {.count = 5,
+     .randomVelocity = true,
+     .velocity = {-5, 0, -5},
+     .velocityMax = {5, 1, 5},
+     .speed = 1.5f,
+     .lifetime = 10000,
+     .delayStep = 2000,
+     .fadeOut = true},
+    {.count = 1, .delay = 10000, .frameInterval = 100},
 };
 constexpr int32_t firstEmitterType = 2;
 constexpr int32_t lastEmitterType = 7;
