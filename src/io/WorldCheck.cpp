@@ -258,6 +258,7 @@ private:
         if (!hasZone(sky.skyZoneId) && !isPortalTarget(sky.skyZoneId) && world.camera.zone != sky.skyZoneId) {
             add("skyBox.skyZoneId", "zone id " + std::to_string(sky.skyZoneId) +
                                         " is neither a zone nor a portal's target; the sky is never drawn");
+            return;  // its faces are never drawn either, whatever they show
         }
         for (size_t f = 0; f < 6; ++f) {
             const std::string where = std::string("skyBox.materials.") + SkyFaces[f];

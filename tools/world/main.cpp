@@ -60,6 +60,10 @@ int runDump(const std::vector<std::string>& inputs, const std::string& output)
     // Default: the world's name with .json, in the current folder.
     const std::string json =
         output.empty() ? std::filesystem::path(inputs[0]).filename().replace_extension(".json").string() : output;
+    // The default name may be a hand-written description: never replace it unasked.
+    if (output.empty() && std::filesystem::exists(json)) {
+        throw UsageError{json + " exists; name the description with -o to replace it"};
+    }
     io::dumpWorld(io::readWorldFile(inputs[0]), json);
     return 0;
 }
