@@ -55,6 +55,20 @@ Uint32 timerTick(Uint32 interval, void* parameter)
     return interval;
 }
 
+bool isSet(const char* variable)
+{
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+// Whether there is a display to try. Asking SDL without one would make it
+// probe every driver, each leaving its own complaint on stderr, and end on
+// one that draws nowhere. SDL_VIDEODRIVER leaves the choice to the user.
+bool displayNamed()
+{
+    return isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
 void setIcon(SDL_Window* window)
 {
     IconPixels pixels = iconPixels();
@@ -90,6 +104,10 @@ SdlWindow::~SdlWindow()
 
 bool SdlWindow::registerClass(const WindowClass& registered)
 {
+    if (!displayNamed()) {
+        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
     // SDL names the X11 window class (and the Wayland app id) after these
     // variables when it creates a window; they must be set before that.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", registered.name.c_str(), 1);
@@ -101,6 +119,14 @@ bool SdlWindow::registerClass(const WindowClass& registered)
         return false;
     }
     sdlStarted = true;
+    // Without a display SDL falls back to a driver that draws nowhere; a
+    // window nobody can see or close is a failure unless asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY reach none)";
+        return false;
+    }
     timerEventType = SDL_RegisterEvents(1);
     if (timerEventType == Uint32(-1)) {
         error = "no SDL event type left for the timer";
