@@ -11,9 +11,13 @@ namespace {
 
 PartikelManager* single = nullptr;
 
-// Smallest records of the section: a sprite of 0 x 0 texels, a system
-// without sprite indices.
-constexpr int64_t minSpriteRecord = 8;
+// Sprites catch their own read errors, so a file cut among the sprites must
+// still give one "EOF" per sprite the count promised: their count is bounded
+// only by the record limit (each sprite refuses, before allocating, a size the
+// file cannot hold). A system record has no catch of its own, so a system
+// count the rest of the file cannot hold (36 bytes at least per record) ends
+// the section at once with the same single "EOF".
+constexpr int64_t spriteCountNeedsNoBytes = 0;
 constexpr int64_t minSystemRecord = 36;
 
 // A count below 0, above the record limit or beyond what the rest of the file
@@ -53,7 +57,7 @@ PartikelManager::~PartikelManager()
 void PartikelManager::readFrom(DataInputStream& in)
 {
     try {
-        const int32_t spriteTotal = readCount(in, minSpriteRecord, "sprite");
+        const int32_t spriteTotal = readCount(in, spriteCountNeedsNoBytes, "sprite");
         for (int32_t i = 0; i < spriteTotal; ++i) {
             auto sprite = std::make_unique<Sprite>();
             sprite->readFrom(in);

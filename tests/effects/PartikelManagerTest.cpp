@@ -111,9 +111,9 @@ void PrintTo(const BadCount& c, std::ostream* out) { *out << c.name; }
 
 class PartikelManagerBadCount : public PartikelManagerRead, public testing::WithParamInterface<BadCount> {};
 
-// A count the rest of the file cannot hold at the smallest record size (8
-// bytes a sprite, 36 a system), a negative one or one above the record limit
-// ends the section with one "EOF" and without a record read.
+// A negative count, one above the record limit, or a system count the rest
+// of the file cannot hold at 36 bytes a record ends the section with one
+// "EOF" and without a record read.
 TEST_P(PartikelManagerBadCount, EndsTheSectionWithOneEofWithoutLooping)
 {
     const BadCount& c = GetParam();
@@ -129,8 +129,20 @@ TEST_P(PartikelManagerBadCount, EndsTheSectionWithOneEofWithoutLooping)
     EXPECT_TRUE(manager->systems.empty());
 }
 
+// Sprites catch their own errors: a file cut among them gives one "EOF" per
+// sprite the count promised, then the section's and nothing more.
+TEST_F(PartikelManagerRead, SpriteCountBeyondTheFileGivesOneEofPerSprite)
+{
+    ByteFile file;
+    file.int32(9);
+    file.fill(4, 0);  // the first sprite's width, then the end
+    EXPECT_EQ(read(file), "EOFEOFEOFEOFEOFEOFEOFEOFEOF" "EOF");
+    EXPECT_EQ(manager->sprites.size(), 9u);
+    EXPECT_TRUE(manager->systems.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, PartikelManagerBadCount,
-                         testing::Values(BadCount{"NegativeSprites", -1, 0}, BadCount{"NineSpritesIn64Bytes", 9, 0},
+                         testing::Values(BadCount{"NegativeSprites", -1, 0},
                                          BadCount{"SpritesAboveTheLimit", (1 << 20) + 1, 0},
                                          BadCount{"NegativeSystems", 0, -5}, BadCount{"TwoSystemsIn64Bytes", 0, 2},
                                          BadCount{"SystemsAboveTheLimit", 0, 2147483647}),
