@@ -142,9 +142,9 @@ void HeadlessWindow::invalidate()
     invalid = true;
 }
 
-// Scripted messages first, in order; once none is waiting (or a probe is
-// next), a pending paint; once the script is used up, the user closes the
-// window.
+// Scripted messages first, in order; a pending paint once none is waiting,
+// or before a timer tick or a probe; once the script is used up, the user
+// closes the window.
 bool HeadlessWindow::getMessage(Message& message)
 {
     for (;;) {
@@ -153,11 +153,13 @@ bool HeadlessWindow::getMessage(Message& message)
             message.exitCode = quitCode;
             return false;
         }
-        // A probe looks at the window as the user would: once the paint
-        // that the messages before it asked for has happened.
+        // Time passes before a timer tick and before a probe looks at the
+        // window, so the paint that the messages before them asked for has
+        // happened by then; the messages in between arrive at once.
         const bool paintPending = invalid && visible;
-        const bool probeNext = !script.empty() && script.front().probe;
-        if (!script.empty() && !(probeNext && paintPending)) {
+        const bool idleNext = !script.empty() &&
+                              (script.front().probe || script.front().message.type == MessageType::Timer);
+        if (!script.empty() && !(idleNext && paintPending)) {
             Step step = std::move(script.front());
             script.pop_front();
             if (step.probe) {

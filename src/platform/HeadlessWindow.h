@@ -19,6 +19,10 @@ class VirtualClock;
 // the window closes as if the user had closed it (Destroy), so a host's loop
 // ends by itself.
 //
+// Scripted messages that follow each other arrive at once, so the paints
+// they ask for merge into one; before a Timer message and before a probe,
+// time passes and a pending paint is dispatched first.
+//
 // Scripted Timer messages are delivered only for a timer that is set, and
 // each moves the virtual clock (if one is given) by that timer's period, so
 // a script replays the same times on every run. A scripted Size message
@@ -44,8 +48,8 @@ public:
     void postKey(int32_t virtualKey, bool down);
     void postClick();
     void postResize(int32_t clientWidth, int32_t clientHeight);
-    // Runs a test's check at this point of the script, between two messages,
-    // after any paint that is pending there.
+    // Runs a test's check at this point of the script, between two
+    // messages, after any paint that is pending there.
     void postProbe(std::function<void()> probe);
 
     // What a test may make fail.

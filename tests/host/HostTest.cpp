@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,20 +19,31 @@ namespace {
 using platform::HeadlessWindow;
 using platform::MemorySurface;
 
-// One zone with a big wall 2000 units ahead of the eye, far enough that
-// walking never reaches it, so every frame shows it and nothing blocks.
+// One zone with a wall 400 units ahead of the eye, one texel per unit, far
+// enough that the walks of these tests never reach it, so every frame shows
+// it in the middle and nothing blocks.
 io::WorldDescription wallWorld()
 {
     io::WorldDescription world = testworld::minimal();
-    world.textures = {testworld::texture(64, 64)};
+    world.textures = {testworld::texture(256, 256)};
     world.materials = {{10, {0}}};
     io::ZoneRecord zone{1, {}};
-    zone.tiles.push_back(testworld::tile(
-        2, 0, 1, {{{-1000, 1000, 2000}, {1000, 1000, 2000}, {1000, -1000, 2000}, {-1000, -1000, 2000}}}));
+    zone.tiles.push_back(
+        testworld::tile(2, 0, 1, {{{-128, 160, 400}, {128, 160, 400}, {128, -96, 400}, {-128, -96, 400}}}));
     world.zones = {zone};
     world.camera.position = {0, 32, 0};
     world.lightZones = {{1, 1.0, 0.0, 0.0, {}}};
     return world;
+}
+
+// The host's own lines on stderr (the engine may add progress lines).
+int hostLines(const std::string& error)
+{
+    int lines = 0;
+    for (size_t at = error.find("corvane: "); at != std::string::npos; at = error.find("corvane: ", at + 1)) {
+        lines += at == 0 || error[at - 1] == '\n';
+    }
+    return lines;
 }
 
 // The client area of a 640 x 436 window without decorations: the frame sits
@@ -100,10 +110,12 @@ TEST_F(HostTest, ATimerThenAPaintRendersOneFrame)
     expectMoved(0, 0, 0, "key-down alone");
     window.postTimer(host::FrameTimerId);
     expectMoved(0, 20, 1, "one timer");
-    // Two ticks before the window gets to paint: the paints merge, one frame.
+    // A tick, a key that asks for a frame at once (F3) and a click before
+    // the window gets to paint: their paints merge, one frame.
     window.postTimer(host::FrameTimerId);
-    window.postTimer(host::FrameTimerId);
-    expectMoved(0, 40, 2, "two timers, one paint");
+    window.postKey(platform::VK_F1 + 2, true);
+    window.postClick();
+    expectMoved(0, 40, 2, "three requests, one paint");
     EXPECT_EQ(run(), host::ExitClosed);
 }
 
@@ -209,7 +221,7 @@ TEST_F(HostTest, HeldUpWalks20PerFrameThroughRepeatsAndStopsOnRelease)
     window.postKey(platform::VK_UP, false);
     window.postTimer(host::FrameTimerId);
     window.postTimer(host::FrameTimerId);
-    expectMoved(0, 80, 5, "released: stops at once although Down is still held");
+    expectMoved(0, 80, 6, "released: two frames without a step although Down is still held");
     EXPECT_EQ(run(), host::ExitClosed);
 }
 
@@ -264,7 +276,7 @@ TEST(HostFailures, AMissingWorldFileGives255AndNoWindow)
     EXPECT_EQ(host::hostMain({missing}, window), 255);
     const std::string error = testing::internal::GetCapturedStderr();
     EXPECT_NE(error.find(missing), std::string::npos) << error;
-    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_EQ(hostLines(error), 1) << error;
     EXPECT_FALSE(window.wasCreated());
 }
 
@@ -308,7 +320,7 @@ TEST(HostFailures, NoWindowIsAFailureWithABoxAndALine)
         testing::internal::CaptureStderr();
         EXPECT_EQ(host::hostMain({world}, window), host::ExitFailed);
         const std::string error = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_EQ(hostLines(error), 1) << error;
         EXPECT_EQ(window.lastMessageBox(), classFails ? "RegisterClass failed!" : "CreateWindow failed!");
         EXPECT_EQ(window.lastMessageBoxCaption(), "Error");
         EXPECT_FALSE(window.isOpen());
