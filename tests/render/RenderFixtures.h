@@ -122,4 +122,30 @@ inline void setTexCoords(Triangle& t, float u0, float v0, float u1, float v1, fl
     t.texV2 = v2;
 }
 
+// Font texel (dx, dy) of glyph cell k (glyph code k + 32) shows this palette
+// index; 0, the font's key, where (dx + dy) % 5 == 0 and between the cells.
+inline int fontTexel(int cell, int dx, int dy)
+{
+    return (dx + dy) % 5 == 0 ? 0 : 1 + (cell * 13 + dx + 9 * dy) % 254;
+}
+
+// A font sheet of the given size laid out in 9 x 13 cells, 16 to a row, cell
+// rows 17 apart from row 7, texels as fontTexel gives them.
+inline void loadFont(Texture& font, int32_t width, int32_t height)
+{
+    font.allocate(width, height, Image::Palettised);
+    font.setTransparentKey(0);
+    font.complete = true;
+    setPalette(font);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const int column = x / 9;
+            const int row = (y - 7) / 17;
+            const int dy = (y - 7) % 17;
+            const bool inCell = column < 16 && y >= 7 && dy < 13;
+            font.pixels[size_t(y * width + x)] = uint8_t(inCell ? fontTexel(row * 16 + column, x % 9, dy) : 0);
+        }
+    }
+}
+
 }  // namespace renderfixture
