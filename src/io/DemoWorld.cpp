@@ -124,9 +124,9 @@ void buildCourtyard(RoomBuilder& b, const Surfaces& s) {
     b.face(Courtyard, {Facing::PlusY, 12, 8, 152, 728, 872}, as(s.stoneSmall, 1), {{16, 144, 736, 864}});
     b.block(Courtyard, {8, 0, 728, 152, 12, 872}, s.stoneSmall, nullptr, nullptr);
     b.room(Courtyard, {16, 6, 736, 144, 12, 864}, s.stoneSmall, nullptr, nullptr);
-    b.face(Courtyard, {Facing::PlusY, 0, -384, 384, 544, 1056}, s.grass, {{8, 152, 728, 872}});
-    // Open to the sky: walls, no ceiling.
-    b.room(Courtyard, {-384, 0, 544, 384, 256, 1056}, s.stone, nullptr, nullptr, {{Facing::PlusZ, {-64, 64, 0, 128}}});
+    b.face(Courtyard, {Facing::PlusY, 0, -448, 448, 544, 1312}, s.grass, {{8, 152, 728, 872}});
+    // Open to the sky: walls low enough to show it above them, no ceiling.
+    b.room(Courtyard, {-448, 0, 544, 448, 160, 1312}, s.stone, nullptr, nullptr, {{Facing::PlusZ, {-64, 64, 0, 128}}});
     for (double x : {-96.0, 96.0}) lampOnWall(b, Courtyard, Facing::PlusZ, 545, x, 112, s.lamp);
 }
 
@@ -141,8 +141,7 @@ void buildWorkshop(RoomBuilder& b, const Surfaces& s) {
     b.face(Workshop, {Facing::PlusY, 96, 512, 1024, 576, 704}, as(s.stone, 1));
     b.face(Workshop, {Facing::MinusZ, 576, 512, 1024, 0, 96}, s.stone);
     b.stairs(Workshop, 768, 896, 0, 416, 5, 32, 16, as(s.stone, 1), s.stone);
-    // A grate over a pit of lava, on the way in from the corridor.
-    b.face(Workshop, {Facing::PlusY, 0, 576, 704, 320, 448}, s.grate);
+    // A pit of lava on the way in from the corridor, under a grate (below).
     b.room(Workshop, {576, -64, 320, 704, 0, 448}, s.stoneSmall, &s.lava, nullptr);
     Surface belt = s.conveyor;
     belt.scrollDirection = 2;
@@ -152,6 +151,9 @@ void buildWorkshop(RoomBuilder& b, const Surfaces& s) {
            {{Facing::PlusX, {384, 448, 0, 128}}});
     lampOnWall(b, Workshop, Facing::PlusZ, 193, 640, 150, s.lamp);
     lampOnWall(b, Workshop, Facing::MinusZ, 703, 768, 200, s.lamp);
+    // The grate last of all: its see-through texels still take depth, so
+    // whatever lies behind it must be drawn before it.
+    b.face(Workshop, {Facing::PlusY, 0, 576, 704, 320, 448}, s.grate);
 }
 
 LightZoneRecord lights(int32_t zone, double ambient, double directional, double point,
@@ -189,8 +191,8 @@ void addParticles(WorldDescription& w) {
     }
     w.systems.push_back(system(Hall, Orb, {96, 110, 120}, orb));
     w.systems.push_back(system(Courtyard, Fountain, {80, 12, 800}, {droplet}));
-    w.systems.push_back(system(Courtyard, Ember, {-300, 20, 1000}, {ember}));
-    w.systems.push_back(system(Courtyard, Fireflies, {-250, 60, 700}, {firefly}));
+    w.systems.push_back(system(Courtyard, Ember, {-350, 20, 1250}, {ember}));
+    w.systems.push_back(system(Courtyard, Fireflies, {-250, 60, 1000}, {firefly}));
     w.systems.push_back(system(Workshop, Orb, {800, 150, 640}, orb));
     w.systems.push_back(system(Workshop, Smoke, {640, 8, 384}, {smoke}));
 }
@@ -212,12 +214,12 @@ WorldDescription buildDemoWorld() {
     w.camera.direction = {0, 0, 1};
 
     // Weights: ambient, directional, point light. The hall and the workshop
-    // are lit by lamps and braziers, the corridor mostly by its one lamp, the
-    // courtyard by the sky.
-    w.lightZones.push_back(lights(Hall, 0.3, 0.1, 0.6, {{-96, 80, 440}, {96, 80, 440}, {0, 150, 200}}));
+    // are lit by lamps and braziers (and the lava from inside its pit), the
+    // corridor mostly by its one lamp, the courtyard by the sky.
+    w.lightZones.push_back(lights(Hall, 0.15, 0.05, 0.8, {{-96, 56, 410}, {96, 56, 410}, {0, 150, 200}}));
     w.lightZones.push_back(lights(Corridor, 0.2, 0.05, 0.75, {{320, 100, 416}}));
     w.lightZones.push_back(lights(Courtyard, 0.7, 0.2, 0.1, {{-96, 112, 570}, {96, 112, 570}}));
-    w.lightZones.push_back(lights(Workshop, 0.25, 0.1, 0.65, {{640, 150, 216}, {640, 40, 384}, {768, 200, 680}}));
+    w.lightZones.push_back(lights(Workshop, 0.25, 0.1, 0.65, {{640, 150, 216}, {640, -24, 384}, {768, 200, 680}}));
 
     w.skyBox.skyZoneId = Courtyard;
     w.skyBox.materials = s.sky;

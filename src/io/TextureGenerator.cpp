@@ -502,7 +502,7 @@ SpriteRecord TextureGenerator::smokeSprite() {
 }
 
 SpriteRecord TextureGenerator::dropletSprite() {
-    return glowSprite(6, 3.0f, [](float) { return Rgb{190, 226, 255}; });
+    return glowSprite(8, 3.0f, [](float) { return Rgb{190, 226, 255}; });
 }
 
 SpriteRecord TextureGenerator::emberSprite() {
