@@ -108,7 +108,11 @@ void buildHall(RoomBuilder& b, const Surfaces& s) {
 }
 
 void buildCorridor(RoomBuilder& b, const Surfaces& s) {
-    b.room(Corridor, {128, 0, 384, 512, 128, 448}, s.stoneSmall, &s.stoneSmall, &s.stoneSmall,
+    // The corridor's floor is the wall stone laid as a floor, so the camera
+    // follows it and the plan shows it.
+    Surface floor = s.stoneSmall;
+    floor.type = 1;
+    b.room(Corridor, {128, 0, 384, 512, 128, 448}, s.stoneSmall, &floor, &s.stoneSmall,
            {{Facing::PlusX, {384, 448, 0, 128}}, {Facing::MinusX, {384, 448, 0, 128}}});
     b.face(Corridor, {Facing::MinusY, 127, 304, 336, 400, 432}, s.lamp);
     b.portalPair(Corridor, Workshop, {Facing::MinusX, 512, 384, 448, 0, 128});
