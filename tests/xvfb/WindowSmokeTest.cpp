@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,7 +55,9 @@ bool onPath(const std::string& program)
 
 // Starts a program with the given arguments and extra environment entries;
 // its standard output goes to outputFd when that is not -1. Open descriptors
-// are inherited (a pipe has no close-on-exec flag unless asked for).
+// are inherited (a pipe has no close-on-exec flag unless asked for). The
+// child is killed when the test program ends, however it ends, so no server
+// or window outlives a crashed test.
 pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
             int outputFd = -1)
 {
@@ -73,17 +75,21 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
         envp.push_back(const_cast<char*>(entry.c_str()));
     }
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
+    }
+    // In the child: only calls that are safe between fork and exec.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) {
+        _exit(127);   // the parent is already gone
+    }
     if (outputFd != -1) {
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+        dup2(outputFd, STDOUT_FILENO);
     }
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
 }
 
 // The exit code, or -1 when the process did not end in time (it is killed).
@@ -132,10 +138,12 @@ struct Xlib {
     decltype(&XFlush) flush = get<decltype(&XFlush)>("XFlush");
     decltype(&XGetImage) getImage = get<decltype(&XGetImage)>("XGetImage");
     decltype(&XGetWindowAttributes) getAttributes = get<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
+    decltype(&XSetErrorHandler) setErrorHandler = get<decltype(&XSetErrorHandler)>("XSetErrorHandler");
 
     bool loaded() const
     {
-        return openDisplay && closeDisplay && internAtom && sendEvent && flush && getImage && getAttributes;
+        return openDisplay && closeDisplay && internAtom && sendEvent && flush && getImage && getAttributes &&
+               setErrorHandler;
     }
     ~Xlib()
     {
@@ -210,6 +218,10 @@ protected:
         displayName = ":" + number;
         display = xlib.openDisplay(displayName.c_str());
         ASSERT_NE(display, nullptr);
+        // A window looked at while it is still being mapped or already going
+        // away gives an X error; Xlib's default handler would end the test
+        // program. The calls report failure instead.
+        xlib.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
 
     std::string xdotool(const std::string& arguments) const
@@ -221,7 +233,7 @@ protected:
     {
         Picture result;
         XWindowAttributes attributes;
-        if (xlib.getAttributes(display, window, &attributes) == 0) {
+        if (xlib.getAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) {
             return result;
         }
         XImage* image = xlib.getImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
@@ -279,12 +291,14 @@ std::vector<uint32_t> statisticsBand(const Picture& shot)
 
 TEST_F(WindowSmoke, ShowsAFrameDrawsStatisticsOnF1AndExitsZeroWhenClosed)
 {
+    // A 128 x 128 wall 100 units ahead, one texel per unit: it covers the
+    // middle of the frame.
     io::WorldDescription world = testworld::minimal();
-    world.textures = {testworld::texture(64, 64)};
+    world.textures = {testworld::texture(128, 128)};
     world.materials = {{10, {0}}};
     io::ZoneRecord zone{1, {}};
-    zone.tiles.push_back(testworld::tile(
-        2, 0, 1, {{{-1000, 1000, 2000}, {1000, 1000, 2000}, {1000, -1000, 2000}, {-1000, -1000, 2000}}}));
+    zone.tiles.push_back(
+        testworld::tile(2, 0, 1, {{{-64, 96, 100}, {64, 96, 100}, {64, -32, 100}, {-64, -32, 100}}}));
     world.zones = {zone};
     world.camera.position = {0, 32, 0};
     world.lightZones = {{1, 1.0, 0.0, 0.0, {}}};
