@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -72,7 +73,14 @@ TEST_P(MemorySurfaceBlit, CopiesTheVisiblePartAndLeavesTheRestWhite)
 
 INSTANTIATE_TEST_SUITE_P(Origins, MemorySurfaceBlit,
                          ::testing::Values(Placement{0, 0}, Placement{-2, -1}, Placement{3, 2}, Placement{1, -2},
-                                           Placement{-5, 0}, Placement{6, 4}, Placement{-4, 1}));
+                                           Placement{-5, 0}, Placement{6, 4}, Placement{-4, 1}),
+                         [](const ::testing::TestParamInfo<Placement>& info) {
+                             auto coordinate = [](int32_t v) {
+                                 std::string text = std::to_string(v < 0 ? -v : v);
+                                 return v < 0 ? text.insert(0, 1, 'm') : text;
+                             };
+                             return "at_" + coordinate(info.param.x) + "_" + coordinate(info.param.y);
+                         });
 
 TEST(MemorySurface, BottomUpBitmapIsTurnedTheRightWayUp)
 {
