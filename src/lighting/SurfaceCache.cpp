@@ -64,7 +64,11 @@ int32_t SurfaceCache::add(const Texture& texture, const LightMap* lightMap, uint
         return Full;
     }
     *slot = build(id, texture, lightMap, brightness, lit);
-    return *slot ? id : OutOfMemory;
+    if (!*slot) {
+        return OutOfMemory;
+    }
+    slotById[id] = int(slot - slots.begin());
+    return id;
 }
 
 // In place: the same slot and id, a fresh surface of age 0. The old surface is
@@ -75,9 +79,13 @@ int32_t SurfaceCache::rebuildLit(int32_t id, const Texture& texture, const Light
     if (!slot) {
         return NotFound;
     }
-    slot->reset();
+    release(*slot);
     *slot = build(id, texture, lightMap, brightness, true);
-    return *slot ? id : OutOfMemory;
+    if (!*slot) {
+        return OutOfMemory;
+    }
+    slotById[id] = int(slot - slots.data());
+    return id;
 }
 
 Surface* SurfaceCache::find(int32_t id)
@@ -100,21 +108,29 @@ void SurfaceCache::endFrame()
             continue;
         }
         if (++surface->age > MaxAge) {
-            surface.reset();
+            release(surface);
             continue;
         }
         ++liveCount;
     }
 }
 
+// Ids are never handed out twice, so at most one slot holds an id and the
+// index gives the same slot as a scan from slot 0 would.
 std::unique_ptr<Surface>* SurfaceCache::slotOf(int32_t id)
 {
-    for (auto& surface : slots) {
-        if (surface && surface->id == id) {
-            return &surface;
-        }
+    const auto hit = slotById.find(id);
+    if (hit == slotById.end()) {
+        return nullptr;
     }
-    return nullptr;
+    std::unique_ptr<Surface>& slot = slots[size_t(hit->second)];
+    return slot && slot->id == id ? &slot : nullptr;
+}
+
+void SurfaceCache::release(std::unique_ptr<Surface>& slot)
+{
+    slotById.erase(slot->id);
+    slot.reset();
 }
 
 // A true-colour copy of the texture: 3 bytes per texel, or 4 with a coverage

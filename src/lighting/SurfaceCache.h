@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "world/Image.h"
 
@@ -50,6 +51,12 @@ private:
     int32_t add(const Texture& texture, const LightMap* lightMap, uint8_t brightness, bool lit);
     // The slot holding the surface with this id, or null.
     std::unique_ptr<Surface>* slotOf(int32_t id);
+    // Empties a slot and forgets its id.
+    void release(std::unique_ptr<Surface>& slot);
+
+    // id -> slot of every surface the cache holds, so a lookup per triangle
+    // does not scan the 1000 slots.
+    std::unordered_map<int32_t, int> slotById;
     std::unique_ptr<Surface> build(int32_t id, const Texture& texture, const LightMap* lightMap,
                                    uint8_t brightness, bool lit) const;
 };

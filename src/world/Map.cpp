@@ -29,16 +29,36 @@ void Map::clear()
         zone->tiles.clear();
     }
     zones.clear();
+    zoneIndex.clear();
+    indexedZones = 0;
 }
 
+// Every portal of every visited zone looks its target up, every frame: the
+// index keeps that independent of the size of the world. A hit is checked
+// against the list, so a zone replaced or renumbered in place since it was
+// indexed sends the lookup through a fresh index instead of a wrong answer.
 Zone* Map::findZone(int32_t id) const
 {
-    for (const auto& zone : zones) {
-        if (zone->id == id) {
-            return zone.get();
-        }
+    indexNewZones();
+    auto hit = zoneIndex.find(id);
+    if (hit != zoneIndex.end() && zones[hit->second]->id != id) {
+        zoneIndex.clear();
+        indexedZones = 0;
+        indexNewZones();
+        hit = zoneIndex.find(id);
     }
-    return nullptr;
+    return hit == zoneIndex.end() ? nullptr : zones[hit->second].get();
+}
+
+void Map::indexNewZones() const
+{
+    if (zones.size() < indexedZones) {
+        zoneIndex.clear();
+        indexedZones = 0;
+    }
+    for (; indexedZones < zones.size(); ++indexedZones) {
+        zoneIndex.emplace(zones[indexedZones]->id, indexedZones);
+    }
 }
 
 // Positive animation ids become list indices; 0 and below stay as they are

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "world/Zone.h"
@@ -15,7 +16,9 @@ public:
 
     // Releases every tile of every zone, then the zones.
     void clear();
-    // The first zone with this id, or null.
+    // The first zone with this id, or null. Found through an index of the
+    // zones by id, kept up to date as zones are appended (a zone's id is set
+    // before it joins the list) and dropped when the list is emptied.
     Zone* findZone(int32_t id) const;
 
     void resolveAnimations();
@@ -26,4 +29,12 @@ public:
 
 private:
     Map() = default;
+    // Indexes the zones appended since the last call; starts over when the
+    // list has shrunk. The first zone with an id keeps its place.
+    void indexNewZones() const;
+
+    // id -> position in zones of the first zone with that id, for the first
+    // indexedZones zones.
+    mutable std::unordered_map<int32_t, size_t> zoneIndex;
+    mutable size_t indexedZones = 0;
 };
