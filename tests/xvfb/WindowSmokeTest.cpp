@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +54,9 @@ bool onPath(const std::string& program)
     return false;
 }
 
-// Starts a program with the given arguments and extra environment entries;
-// its standard output goes to outputFd when that is not -1. Open descriptors
+// Starts a program with the given arguments and environment entries that
+// replace those of the same name; its standard output and error go to
+// outputFd when that is not -1. Open descriptors
 // are inherited (a pipe has no close-on-exec flag unless asked for). The
 // child is killed when the test program ends, however it ends, so no server
 // or window outlives a crashed test.
@@ -68,7 +70,13 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     argv.push_back(nullptr);
     std::vector<std::string> environment(extraEnvironment);
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.emplace_back(*entry);
+        const std::string inherited = *entry;
+        const std::string name = inherited.substr(0, inherited.find('=') + 1);
+        const bool replaced = std::any_of(extraEnvironment.begin(), extraEnvironment.end(),
+                                          [&](const std::string& extra) { return extra.rfind(name, 0) == 0; });
+        if (!replaced) {
+            environment.push_back(inherited);
+        }
     }
     std::vector<char*> envp;
     for (const std::string& entry : environment) {
@@ -87,6 +95,7 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     }
     if (outputFd != -1) {
         dup2(outputFd, STDOUT_FILENO);
+        dup2(outputFd, STDERR_FILENO);
     }
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
@@ -305,7 +314,13 @@ TEST_F(WindowSmoke, ShowsAFrameDrawsStatisticsOnF1AndExitsZeroWhenClosed)
     const std::string worldFile = testworld::writeTemp(world, "xvfb-wall.dat");
 
     const auto started = Clock::now();
-    corvane = spawn({program, worldFile}, {"DISPLAY=" + displayName});
+    // Under the sanitizers the program's own leaks are checked by the host
+    // tests; here the system's libraries (D-Bus, the X libraries SDL loads
+    // and unloads) would report theirs, without symbols, as a failed exit.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string withoutLeakCheck =
+        "ASAN_OPTIONS=" + std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") + ":detect_leaks=0";
+    corvane = spawn({program, worldFile}, {"DISPLAY=" + displayName, withoutLeakCheck});
     ASSERT_GT(corvane, 0);
 
     // Found by class and by title within a second, showing a frame that is
