@@ -59,6 +59,9 @@ void PartikelManager::readFrom(DataInputStream& in)
     try {
         const int32_t spriteTotal = readCount(in, spriteCountNeedsNoBytes, "sprite");
         for (int32_t i = 0; i < spriteTotal; ++i) {
+            if (appendRecordsPastTheEnd(in, sprites, spriteTotal - i)) {
+                break;
+            }
             auto sprite = std::make_unique<Sprite>();
             sprite->readFrom(in);
             sprites.push_back(std::move(sprite));

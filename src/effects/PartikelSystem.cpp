@@ -75,9 +75,14 @@ void PartikelSystem::readFrom(DataInputStream& in)
 {
     zoneId = in.readInt();
     type = in.readInt();
-    const float x = float(in.readDouble());
-    const float y = float(in.readDouble());
-    const float z = float(in.readDouble());
+    const auto field = [this](const char* axis) {
+        return [this, axis] {
+            return "particles section: system of zone " + std::to_string(zoneId) + ", origin " + axis;
+        };
+    };
+    const float x = readWorldDouble(in, field("x"));
+    const float y = readWorldDouble(in, field("y"));
+    const float z = readWorldDouble(in, field("z"));
     origin.set(x, y, z);
     const int32_t indexCount = in.readInt();
     if (indexCount < 0 || indexCount > maxRecordCount || !in.canHold(int64_t(indexCount) * 4)) {

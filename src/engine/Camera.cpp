@@ -5,16 +5,20 @@
 #include "geometry/TArc.h"
 #include "world/AnimationManager.h"
 #include "world/DataInputStream.h"
+#include "world/Limits.h"
 #include "world/Map.h"
 
 namespace {
 Camera* theCamera = nullptr;
 
-Vec readVec(DataInputStream& in)
+Vec readVec(DataInputStream& in, const char* name)
 {
-    const float x = float(in.readDouble());
-    const float y = float(in.readDouble());
-    const float z = float(in.readDouble());
+    const auto field = [name](const char* axis) {
+        return [name, axis] { return std::string("camera section: ") + name + " " + axis; };
+    };
+    const float x = readWorldDouble(in, field("x"));
+    const float y = readWorldDouble(in, field("y"));
+    const float z = readWorldDouble(in, field("z"));
     return Vec(x, y, z);
 }
 }  // namespace
@@ -37,9 +41,9 @@ Camera::~Camera()
 void Camera::readFrom(DataInputStream& in)
 {
     zone = in.readInt();
-    eyeHeight = in.readInt();
-    position = readVec(in);
-    direction = readVec(in);
+    eyeHeight = readWorldInt(in, [] { return std::string("camera section: eye height"); });
+    position = readVec(in, "position");
+    direction = readVec(in, "direction");
 }
 
 void Camera::setWalkMode(int32_t mode)

@@ -1,10 +1,8 @@
 #include "lighting/LightManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <exception>
-#include <limits>
 #include <string>
 
 #include "world/DataInputStream.h"
@@ -21,13 +19,16 @@ bool countFits(int32_t count, int64_t recordBytes, const DataInputStream& in)
     return count >= 0 && count <= maxRecordCount && in.canHold(int64_t(count) * recordBytes);
 }
 
-// Reads a double and narrows it to single precision. False for a value that
-// has no single-precision counterpart (NaN, infinite, beyond the float
-// range): no honest world holds one, and lighting arithmetic must not see it.
-bool readFloat(DataInputStream& in, float& value)
+// Reads a double and narrows it to single precision. False for a value
+// beyond the bound of every world value (NaN, infinite, huge): no honest world
+// holds one, and lighting arithmetic must not see it. The loader refuses such
+// a world; the section still reads on in step, without the value.
+bool readFloat(DataInputStream& in, float& value, int32_t record, const char* field)
 {
+    const int64_t offset = in.position();
     const double read = in.readDouble();
-    if (!(std::fabs(read) <= double(std::numeric_limits<float>::max()))) {
+    if (!isWorldValue(read)) {
+        refuseValue(in, offset, "lights section: record " + std::to_string(record) + " " + field, read);
         return false;
     }
     value = float(read);
@@ -87,7 +88,7 @@ void LightManager::readZone(DataInputStream& in, int32_t record)
     float weights[3] = {};
     bool weightsFinite = true;
     for (float& weight : weights) {
-        weightsFinite = readFloat(in, weight) && weightsFinite;
+        weightsFinite = readFloat(in, weight, record, "weight") && weightsFinite;
     }
     LightZone* zone = getZone(id);
     if (weightsFinite) {
@@ -111,7 +112,7 @@ void LightManager::readZone(DataInputStream& in, int32_t record)
         float position[3] = {};
         bool finite = true;
         for (float& coordinate : position) {
-            finite = readFloat(in, coordinate) && finite;
+            finite = readFloat(in, coordinate, record, "light position") && finite;
         }
         if (!finite) {
             std::fprintf(stderr, "lights section: record %d, light %d at byte %lld: position not finite, left out\n",

@@ -1,6 +1,7 @@
 #include "world/Animation.h"
 
 #include "world/DataInputStream.h"
+#include "world/Limits.h"
 
 namespace {
 // Back at the origin once the returning offset is shorter than this.
@@ -27,11 +28,14 @@ void Animation::readFrom(DataInputStream& in)
 {
     id = in.readInt();
     linkedIndex = in.readInt();
-    const float x = float(in.readInt());
-    const float y = float(in.readInt());
-    const float z = float(in.readInt());
+    const auto field = [this](const char* name) {
+        return [this, name] { return "animations section: animation " + std::to_string(id) + " " + name; };
+    };
+    const float x = float(readWorldInt(in, field("step x")));
+    const float y = float(readWorldInt(in, field("step y")));
+    const float z = float(readWorldInt(in, field("step z")));
     step.set(x, y, z);
-    range = in.readInt();
+    range = readWorldInt(in, field("range"));
     mode = in.readInt();
     active = in.readInt();
 }

@@ -43,6 +43,18 @@ public:
     bool canHold(int64_t bytes) const { return bytes >= 0 && bytes <= remaining(); }
     const std::string& path() const { return filePath; }
 
+    // A value no honest world holds. Reading goes on so that the file stays
+    // in step; the first reason given is kept, with the byte offset it names,
+    // and the loader refuses the world once every section is read.
+    void refuse(const std::string& reason)
+    {
+        if (refusal.empty()) {
+            refusal = reason;
+        }
+    }
+    bool refused() const { return !refusal.empty(); }
+    const std::string& refusalReason() const { return refusal; }
+
 private:
     void readExactly(uint8_t* destination, int64_t count);
     [[noreturn]] void fail(int64_t wanted) const;
@@ -51,4 +63,5 @@ private:
     std::string filePath;
     int64_t size = 0;
     int64_t offset = 0;
+    std::string refusal;
 };

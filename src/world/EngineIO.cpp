@@ -27,6 +27,9 @@ void readZones(DataInputStream& in, Map& map)
                           std::to_string(in.position() - 4) + " is corrupt");
     }
     for (int32_t i = 0; i < count; ++i) {
+        if (appendRecordsPastTheEnd(in, map.zones, count - i)) {
+            return;
+        }
         auto zone = std::make_unique<Zone>();
         zone->readFrom(in);
         map.zones.push_back(std::move(zone));
@@ -85,6 +88,12 @@ bool EngineIO::loadWorld(const char* path)
         partikelManager->readFrom(in);
         textMapper->readFont(in);
         in.close();
+        // Checked once every section is read, so the stdout of a file cut
+        // short stays as it is; a refused world loads no further.
+        if (in.refused()) {
+            std::fprintf(stderr, "corvane: world refused: %s: %s\n", in.path().c_str(), in.refusalReason().c_str());
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
         std::fputs("Fehler beim laden der Texturen", stdout);

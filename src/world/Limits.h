@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "world/DataInputStream.h"
 
@@ -11,6 +14,56 @@
 // would only loop through garbage or allocate for records that are not there.
 constexpr int32_t maxRecordCount = 1 << 20;
 
+// The largest magnitude of any position, direction, texture coordinate,
+// weight, origin, step, range or eye height a world may hold. The engine
+// truncates floats to integers in many places (texels, scan lines, samples,
+// brightness); a value that is not finite, or so large that sums of a few of
+// them leave the integer range, would make those conversions undefined. The
+// largest honest worlds span a few thousand units, so a million is far beyond
+// any of them and still leaves every product the frame forms finite.
+constexpr double maxWorldMagnitude = 1e6;
+
+inline bool isWorldValue(double value) { return value >= -maxWorldMagnitude && value <= maxWorldMagnitude; }
+
+// One line for the refusal: what the value belongs to, where it lies, what it is.
+inline void refuseValue(DataInputStream& in, int64_t offset, const std::string& what, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    in.refuse(what + " at byte " + std::to_string(offset) + " is " + text +
+              ", not a finite number within +-1e6");
+}
+
+// A float64 of the file narrowed to single precision, stored as it is read.
+// A value outside the bound makes the loader refuse the world once every
+// section is read, so nothing derived from it is ever drawn; the readers that
+// only keep it need not know. describe() names the section, the record and
+// the field for the refusal line (called only then: honest files build no
+// strings).
+template <class Describe>
+float readWorldDouble(DataInputStream& in, Describe describe)
+{
+    const int64_t offset = in.position();
+    const double value = in.readDouble();
+    if (!isWorldValue(value)) {
+        refuseValue(in, offset, describe(), value);
+    }
+    return float(value);
+}
+
+// The same bound for the int32 fields that become coordinates (steps,
+// ranges, the eye height).
+template <class Describe>
+int32_t readWorldInt(DataInputStream& in, Describe describe)
+{
+    const int64_t offset = in.position();
+    const int32_t value = in.readInt();
+    if (!isWorldValue(double(value))) {
+        refuseValue(in, offset, describe(), double(value));
+    }
+    return value;
+}
+
 // Ends a reader the way a read past the end of the file does: the rest of the
 // file is consumed, so every later reader fails in step, and the StreamError
 // reaches the reader's own catch, which prints "EOF".
@@ -19,4 +72,23 @@ constexpr int32_t maxRecordCount = 1 << 20;
     const std::string where = in.path() + ": " + why + " at byte " + std::to_string(in.position());
     in.skipBytes(in.remaining());
     throw StreamError(where);
+}
+
+// Ends a loop over records that catch their own errors once the file has
+// nothing left: every further record would fail its first read, print "EOF"
+// and be appended empty. They get exactly that, without a read, a throw or a
+// system call each, so a count near the limit in a file cut short costs a
+// moment and one empty record apiece instead of a million exceptions.
+// Returns whether the loop is done.
+template <class Record>
+bool appendRecordsPastTheEnd(const DataInputStream& in, std::vector<std::unique_ptr<Record>>& list, int64_t left)
+{
+    if (in.remaining() > 0) {
+        return false;
+    }
+    for (int64_t i = 0; i < left; ++i) {
+        list.push_back(std::make_unique<Record>());
+        std::fputs("EOF", stdout);
+    }
+    return true;
 }

@@ -36,6 +36,9 @@ void MaterialManager::readFrom(DataInputStream& in)
             failAsEndOfFile(in, "texture count " + std::to_string(textureCount));
         }
         for (int32_t i = 0; i < textureCount; ++i) {
+            if (appendRecordsPastTheEnd(in, textures, textureCount - i)) {
+                break;
+            }
             textures.push_back(std::make_unique<Texture>());
             textures.back()->readFrom(in);
         }
@@ -44,6 +47,9 @@ void MaterialManager::readFrom(DataInputStream& in)
             failAsEndOfFile(in, "material count " + std::to_string(materialCount));
         }
         for (int32_t i = 0; i < materialCount; ++i) {
+            if (appendRecordsPastTheEnd(in, materials, materialCount - i)) {
+                break;
+            }
             materials.push_back(std::make_unique<Material>());
             materials.back()->readFrom(in);
         }

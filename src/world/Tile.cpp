@@ -108,12 +108,18 @@ bool Tile::readFrom(DataInputStream& in)
 
     Vertex corner;
     for (int32_t i = 0; i < count; ++i) {
+        const auto field = [this, i](const char* name) {
+            return [this, i, name] {
+                return "zones section: tile of zone " + std::to_string(zoneId) + ", corner " + std::to_string(i) +
+                       " " + name;
+            };
+        };
         // One statement per read: the file order is x, y, z, u, v.
-        corner.x = float(in.readDouble());
-        corner.y = float(in.readDouble());
-        corner.z = float(in.readDouble());
-        corner.u = float(in.readDouble());
-        corner.v = float(in.readDouble());
+        corner.x = readWorldDouble(in, field("x"));
+        corner.y = readWorldDouble(in, field("y"));
+        corner.z = readWorldDouble(in, field("z"));
+        corner.u = readWorldDouble(in, field("u"));
+        corner.v = readWorldDouble(in, field("v"));
         if (i < Corners) {
             vertices[size_t(i)].assign(corner);
         }
