@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "effects/Partikel.h"
 #include "lighting/SurfaceCache.h"
+#include "platform/WorkerPool.h"
 #include "render/SpriteMapper.h"
 #include "render/Text.h"
 #include "render/TextMapper.h"
@@ -42,6 +44,8 @@ Renderer::Renderer()
 // the engine, which has destroyed it by now.
 Renderer::~Renderer()
 {
+    pool.reset();
+    bandMappers.clear();
     delete textureMapper;
     delete frustum;
     delete spriteMapper;
@@ -51,8 +55,8 @@ Renderer::~Renderer()
     }
 }
 
-// The depth buffer is allocated first, so a failure leaves the renderer as it
-// was. The colour buffer is filled with white once; frames never clear it.
+// The depth buffer is allocated first, so a failure (or a size without
+// pixels) leaves the renderer as it was. The colour buffer is filled with white once; frames never clear it.
 bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels)
 {
     if (viewWidth <= 0 || viewHeight <= 0) {
@@ -64,6 +68,8 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
         depth.resize(count);
     } catch (const std::bad_alloc&) {
         return false;
+    } catch (const std::length_error&) {
+        return false;  // more floats than a vector can hold
     }
     width = viewWidth;
     height = viewHeight;
@@ -82,12 +88,39 @@ void Renderer::clearDepth()
     std::memset(depthBuffer.data(), farByte, depthBuffer.size() * sizeof(float));
 }
 
+void Renderer::setThreads(int32_t count)
+{
+    pool.reset();
+    bandMappers.clear();
+    if (count <= 1) {
+        return;
+    }
+    pool = std::make_unique<WorkerPool>(count);
+    for (int32_t band = 0; band < count; ++band) {
+        bandMappers.push_back(TextureMapper::createBandMapper());
+        bandMappers.back()->setBand(band, count);
+        bandMappers.back()->reference = textureMapper->reference;
+    }
+}
+
+int32_t Renderer::getThreads() const { return pool ? pool->size() : 1; }
+
+void Renderer::setReference(bool on)
+{
+    textureMapper->reference = on;
+    for (auto& mapper : bandMappers) {
+        mapper->reference = on;
+    }
+}
+
 // Each tile's fan in list order, then one ageing pass of the surface cache,
 // also for an empty list.
 void Renderer::drawTiles(const std::vector<Tile*>& tiles)
 {
     // Before the first viewport there is nothing to draw into.
-    if (frustum) {
+    if (frustum && pool && frameBuffer) {
+        drawTilesInBands(tiles, float(frustum->focal));
+    } else if (frustum) {
         const float focal = float(frustum->focal);
         for (Tile* tile : tiles) {
             tile->buildTriangles();
@@ -99,6 +132,35 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
         }
     }
     surfaceCache->endFrame();
+}
+
+// The same triangles in the same order, drawn by every band into its own
+// scan lines. What is not thread-safe happens first, here: the fans are
+// built and every triangle's surface is found (which marks it used), exactly
+// as the single walk would in between its triangles, where drawing changes
+// neither the tiles nor the cache.
+void Renderer::drawTilesInBands(const std::vector<Tile*>& tiles, float focal)
+{
+    for (Tile* tile : tiles) {
+        tile->buildTriangles();
+    }
+    // A tile listed twice rebuilds the same fan; the pointers are taken once
+    // every fan is final.
+    bandWork.clear();
+    for (Tile* tile : tiles) {
+        const int32_t count = std::min(tile->triangleCount, int32_t(tile->triangles.size()));
+        for (int32_t i = 0; i < count; ++i) {
+            const Triangle& triangle = tile->triangles[size_t(i)];
+            bandWork.push_back({&triangle, surfaceCache->find(triangle.surfaceId)});
+        }
+    }
+    float* depth = depthBuffer.data();
+    pool->run([&](int32_t band) {
+        TextureMapper& mapper = *bandMappers[size_t(band)];
+        for (const BandWork& work : bandWork) {
+            mapper.drawTriangleFrom(work.surface, height, focal, *work.triangle, frameBuffer, depth, width);
+        }
+    });
 }
 
 void Renderer::drawParticles(const std::vector<Partikel*>& particles)
