@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "platform/PaintSurface.h"
+#include "platform/VirtualKeys.h"
 
 namespace {
 Canvas3D* theCanvas = nullptr;
@@ -14,19 +15,18 @@ struct KeyAction {
     int32_t action;
 };
 
-// Virtual-key codes of the window system and the engine's action codes.
+// Virtual-key codes of key messages and the engine's action codes.
 constexpr KeyAction keyTable[] = {
-    {0x28, 1},  // Down arrow: walk backward
-    {0x26, 2},  // Up arrow: walk forward
-    {0x25, 3},  // Left arrow: turn left
-    {0x27, 4},  // Right arrow: turn right
-    {0x22, 5},  // Page Down: rise
-    {0x21, 6},  // Page Up: sink
-    {0x2E, 7},  // Delete
-    {0x23, 8},  // End
+    {platform::VK_DOWN, 1},    // walk backward
+    {platform::VK_UP, 2},      // walk forward
+    {platform::VK_LEFT, 3},    // turn left
+    {platform::VK_RIGHT, 4},   // turn right
+    {platform::VK_NEXT, 5},    // Page Down: rise
+    {platform::VK_PRIOR, 6},   // Page Up: sink
+    {platform::VK_DELETE, 7},
+    {platform::VK_END, 8},
 };
-constexpr int32_t virtualKeyF1 = 0x70;
-constexpr int32_t virtualKeyF12 = 0x7B;
+// F1 ... F12 give 21 ... 32.
 constexpr int32_t actionF1 = 21;
 }  // namespace
 
@@ -135,8 +135,8 @@ int32_t Canvas3D::actionFor(int32_t virtualKey)
             return entry.action;
         }
     }
-    if (virtualKey >= virtualKeyF1 && virtualKey <= virtualKeyF12) {
-        return actionF1 + (virtualKey - virtualKeyF1);
+    if (virtualKey >= platform::VK_F1 && virtualKey <= platform::VK_F12) {
+        return actionF1 + (virtualKey - platform::VK_F1);
     }
     return 0;
 }
