@@ -68,7 +68,9 @@ std::vector<uint8_t> countPastTheEnd(std::initializer_list<int32_t> ints)
 // file says what it shows.
 void writeRegressions(const std::string& dir)
 {
-    constexpr int32_t limit = 1 << 20;
+    // Far fewer than the record limit, which the loader tests take on: the
+    // path is the same, and the corpus replays in seconds under sanitizers.
+    constexpr int32_t limit = 1 << 16;
     const auto regress = [&dir](const std::string& name, const std::vector<uint8_t>& bytes) {
         io::writeBytesFile(bytes, dir + "/regress-" + name);
     };
