@@ -92,6 +92,12 @@ void Engine::initTileLighting() { map->initTileLighting(); }
 
 void Engine::calcLightMap() { map->calcLightMap(); }
 
+void Engine::setThreads(int32_t count)
+{
+    map->lightingThreads = count;
+    renderer->setThreads(count);
+}
+
 bool Engine::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels)
 {
     if (!renderer->setViewport(viewWidth, viewHeight, pixels)) {

@@ -47,6 +47,10 @@ public:
     void drawSkyBox();
     void drawTiles();
     void drawParticles(int32_t zoneId, Frustum* frustum);
+    // Threads for the light bake and for drawing tiles (1: all on the calling
+    // thread, the default); the picture and the light maps do not change.
+    // Set before loading for the bake to use them.
+    void setThreads(int32_t count);
 
     bool statsVisible = false;
     bool busy = false;

@@ -1,6 +1,9 @@
 #include "render/TextureMapper.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -59,12 +62,35 @@ TextureMapper::~TextureMapper()
     }
 }
 
+std::unique_ptr<TextureMapper> TextureMapper::createBandMapper()
+{
+    return std::unique_ptr<TextureMapper>(new TextureMapper());
+}
+
+void TextureMapper::setBand(int32_t index, int32_t count)
+{
+    bandCount = std::max(count, int32_t(1));
+    bandIndex = std::clamp(index, int32_t(0), bandCount - 1);
+}
+
 // One triangle: project, sort by scan line, gradients of 1/z, u/z and v/z,
 // then the edge walk. Only pixels of the viewport are written; depth is
 // written whenever the depth test passes, even where the texel is not drawn.
 void TextureMapper::drawTriangle(int32_t viewHeight, float viewFocal, const Triangle& triangle,
                                  uint8_t* frame, float* depth, int32_t viewWidth)
 {
+    // Without buffers the surface is not even looked up.
+    if (!frame || !depth || viewWidth <= 0 || viewHeight <= 0) {
+        return;
+    }
+    drawTriangleFrom(SurfaceCache::instance()->find(triangle.surfaceId), viewHeight, viewFocal, triangle, frame,
+                     depth, viewWidth);
+}
+
+void TextureMapper::drawTriangleFrom(const Surface* found, int32_t viewHeight, float viewFocal,
+                                     const Triangle& triangle, uint8_t* frame, float* depth, int32_t viewWidth)
+{
+    surface = found;
     if (!setUp(viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
         return;
     }
@@ -95,8 +121,6 @@ bool TextureMapper::setUp(int32_t viewHeight, float viewFocal, const Triangle& t
     if (!frameBuffer || !depthBuffer || width <= 0 || height <= 0) {
         return false;
     }
-    // The lookup also marks the surface as used in this frame.
-    surface = SurfaceCache::instance()->find(triangle.surfaceId);
     if (!surface || !texture) {
         return false;
     }
@@ -260,8 +284,14 @@ void TextureMapper::drawRows(int32_t first, int32_t end)
         if (y > lastRow) {
             return;
         }
-        if (y >= 0) {
-            drawSpan(y);
+        if (y >= 0 && inBand(y)) {
+            if (reference) {
+                drawSpan(y);
+            } else if (transparentKey != -1) {
+                drawSpanFast<true>(y);
+            } else {
+                drawSpanFast<false>(y);
+            }
         }
         leftX += leftDx;
         rightX += rightDx;
@@ -271,37 +301,56 @@ void TextureMapper::drawRows(int32_t first, int32_t end)
     }
 }
 
-// Columns trunc(leftX) .. trunc(rightX) - 1 of one scan line. Per pixel: one
-// reciprocal, the depth compare and store, and the texel copy.
-void TextureMapper::drawSpan(int32_t y)
+bool TextureMapper::inBand(int32_t y) const
+{
+    return bandCount == 1 || (y / bandBlockRows) % bandCount == bandIndex;
+}
+
+// Columns trunc(leftX) .. trunc(rightX) - 1 of one scan line, of which those
+// inside the picture are drawn. False when none is.
+bool TextureMapper::startSpan(int32_t y, SpanStart& span) const
 {
     if (!onScreenScale(leftX) || !onScreenScale(rightX)) {
-        return;
+        return false;
     }
     const int32_t xs = int32_t(leftX);
     const int32_t xe = int32_t(rightX);
     if (xs >= xe || xe <= 0 || xs >= width) {
-        return;
+        return false;
     }
     const float px = 1.0f - (leftX - float(xs));
-    float w = leftW + px * dwdx;
-    float uw = leftUw + px * duwdx;
-    float vw = leftVw + px * dvwdx;
-    int32_t x = xs;
+    span.w = leftW + px * dwdx;
+    span.uw = leftUw + px * duwdx;
+    span.vw = leftVw + px * dvwdx;
+    span.x = xs;
     // Pixels left of the picture are stepped over one by one: the visible
     // ones get exactly the sums they would have had.
-    for (; x < 0; ++x) {
-        w += dwdx;
-        uw += duwdx;
-        vw += dvwdx;
+    for (; span.x < 0; ++span.x) {
+        span.w += dwdx;
+        span.uw += duwdx;
+        span.vw += dvwdx;
     }
-    const int32_t end = std::min(xe, width);
-    const int32_t row = lastRow - y;
-    size_t index = size_t(row) * size_t(width) + size_t(x);
+    span.end = std::min(xe, width);
+    span.index = size_t(lastRow - y) * size_t(width) + size_t(span.x);
+    return true;
+}
+
+// The plain loop, one pixel at a time. Per pixel: one reciprocal, the depth
+// compare and store, and the texel copy.
+void TextureMapper::drawSpan(int32_t y)
+{
+    SpanStart span;
+    if (!startSpan(y, span)) {
+        return;
+    }
+    float w = span.w;
+    float uw = span.uw;
+    float vw = span.vw;
+    size_t index = span.index;
     const uint8_t* texels = surface->pixels.data();
     const int32_t shift = surface->shift;
     const bool keyed = transparentKey != -1;
-    for (; x < end; ++x, ++index) {
+    for (int32_t x = span.x; x < span.end; ++x, ++index) {
         const float z = 1.0f / w;
         if (z <= depthBuffer[index]) {
             depthBuffer[index] = z;
@@ -318,6 +367,137 @@ void TextureMapper::drawSpan(int32_t y)
                 }
             }
         }
+        w += dwdx;
+        uw += duwdx;
+        vw += dvwdx;
+    }
+}
+
+namespace {
+
+// What the span loop needs of the triangle, in locals: the buffers are not
+// aliased with the mapper's fields, so nothing is reloaded per pixel.
+template <bool keyed>
+struct SpanTarget {
+    float* depth;
+    uint8_t* frame;
+    const uint8_t* texels;
+    int32_t shift;
+
+    // Copies the texel at this byte offset to the pixel, unless it is keyed
+    // out (the depth has been written already).
+    void copyTexel(size_t index, size_t offset) const
+    {
+        const uint8_t* texel = texels + offset;
+        if (keyed && texel[3] != 1) {
+            return;
+        }
+        uint8_t* pixel = frame + 3 * index;
+        pixel[0] = texel[2];
+        pixel[1] = texel[1];
+        pixel[2] = texel[0];
+    }
+
+    // One pixel, given its reciprocal and texel coordinates: the depth test
+    // and store, then the texel when it lies in the texture.
+    void put(size_t index, float z, bool inside, int32_t tu, int32_t tv) const
+    {
+        if (!(z <= depth[index])) {
+            return;
+        }
+        depth[index] = z;
+        if (inside) {
+            copyTexel(index, ((size_t(tv) << shift) + size_t(tu)) * (keyed ? 4 : 3));
+        }
+    }
+};
+
+// x * 3 or x * 4 in each 32-bit lane.
+template <bool keyed>
+__m128i texelBytes(__m128i x)
+{
+    return keyed ? _mm_slli_epi32(x, 2) : _mm_add_epi32(_mm_slli_epi32(x, 1), x);
+}
+
+}  // namespace
+
+// Four pixels at a time. The values of w, u*w and v*w at each pixel are the
+// plain loop's: they ride together in one vector (lanes w, uw, vw, unused)
+// and take one addition per pixel, in order, so every lane sees the same
+// chain of roundings. Transposed to one vector per quantity, the four
+// reciprocals, the products, the range tests, the depth tests and the texel
+// addresses run side by side, each a single exact operation per lane as in
+// the plain loop. Depths are written back four at a time (a lane that fails
+// keeps its old value); only the texel copies go pixel by pixel. A surface
+// too large for 32-bit texel offsets takes the plain loop.
+template <bool keyed>
+void TextureMapper::drawSpanFast(int32_t y)
+{
+    if (surface->pixels.size() > size_t(INT32_MAX)) {
+        drawSpan(y);
+        return;
+    }
+    SpanStart span;
+    if (!startSpan(y, span)) {
+        return;
+    }
+    const SpanTarget<keyed> target{depthBuffer, frameBuffer, surface->pixels.data(), surface->shift};
+    const float limitU = texelLimitU;
+    const float limitV = texelLimitV;
+    const __m128 step = _mm_set_ps(0.0f, dvwdx, duwdx, dwdx);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 minusOne = _mm_set1_ps(-1.0f);
+    const __m128 upperU = _mm_set1_ps(limitU);
+    const __m128 upperV = _mm_set1_ps(limitV);
+    const __m128i rowShift = _mm_cvtsi32_si128(surface->shift);
+    __m128 values = _mm_set_ps(0.0f, span.vw, span.uw, span.w);
+    int32_t x = span.x;
+    size_t index = span.index;
+    for (; x + 4 <= span.end; x += 4, index += 4) {
+        // One vector per pixel, then one per quantity.
+        __m128 w = values;
+        __m128 uw = _mm_add_ps(w, step);
+        __m128 vw = _mm_add_ps(uw, step);
+        __m128 fourth = _mm_add_ps(vw, step);
+        values = _mm_add_ps(fourth, step);
+        _MM_TRANSPOSE4_PS(w, uw, vw, fourth);
+        const __m128 z = _mm_div_ps(one, w);
+        float* depth = target.depth + index;
+        const __m128 stored = _mm_loadu_ps(depth);
+        const __m128 nearer = _mm_cmple_ps(z, stored);
+        const int passed = _mm_movemask_ps(nearer);
+        if (passed == 0) {
+            continue;
+        }
+        _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(nearer, z), _mm_andnot_ps(nearer, stored)));
+        const __m128 fu = _mm_mul_ps(z, uw);
+        const __m128 fv = _mm_mul_ps(z, vw);
+        const __m128 insideU = _mm_and_ps(_mm_cmpgt_ps(fu, minusOne), _mm_cmplt_ps(fu, upperU));
+        const __m128 insideV = _mm_and_ps(_mm_cmpgt_ps(fv, minusOne), _mm_cmplt_ps(fv, upperV));
+        int drawn = passed & _mm_movemask_ps(_mm_and_ps(insideU, insideV));
+        if (drawn == 0) {
+            continue;
+        }
+        const __m128i texel = _mm_add_epi32(_mm_sll_epi32(_mm_cvttps_epi32(fv), rowShift), _mm_cvttps_epi32(fu));
+        alignas(16) int32_t offsets[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(offsets), texelBytes<keyed>(texel));
+        for (; drawn != 0; drawn &= drawn - 1) {
+            const int k = __builtin_ctz(unsigned(drawn));
+            target.copyTexel(index + size_t(k), size_t(offsets[k]));
+        }
+    }
+    alignas(16) float rest[4];
+    _mm_store_ps(rest, values);
+    float w = rest[0];
+    float uw = rest[1];
+    float vw = rest[2];
+    for (; x < span.end; ++x, ++index) {
+        const float z = 1.0f / w;
+        const float fu = z * uw;
+        const float fv = z * vw;
+        const bool inside = fu > -1.0f && fu < limitU && fv > -1.0f && fv < limitV;
+        // Truncated only when inside, where the conversion is defined.
+        target.put(index, z, inside, inside ? int32_t(fu) : 0, inside ? int32_t(fv) : 0);
         w += dwdx;
         uw += duwdx;
         vw += dvwdx;

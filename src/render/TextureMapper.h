@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "geometry/Vec.h"
 
 struct Image;
+struct Surface;
 class Texture;
 class Triangle;
 
@@ -17,6 +19,25 @@ public:
 
     void drawTriangle(int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer,
                       float* depthBuffer, int32_t width);
+    // The same with the triangle's surface already found, for a band mapper
+    // on another thread: the lookup marks the surface as used, a write that
+    // stays on the thread that owns the cache.
+    void drawTriangleFrom(const Surface* surface, int32_t height, float focal, const Triangle& triangle,
+                          uint8_t* frameBuffer, float* depthBuffer, int32_t width);
+
+    // A mapper of its own for one band of a picture drawn by several threads;
+    // not the single instance.
+    static std::unique_ptr<TextureMapper> createBandMapper();
+    // Draw only the scan lines of band `index` of `count`: blocks of
+    // bandBlockRows lines dealt out in turn, so every band gets a share of
+    // every part of the picture. Every triangle is still walked from its
+    // first line, so each band's lines get exactly the single walk's values.
+    void setBand(int32_t index, int32_t count);
+    static constexpr int32_t bandBlockRows = 8;
+
+    // The plain pixel-by-pixel span loop instead of the four-pixel one; both
+    // give the same bytes.
+    bool reference = false;
 
 private:
     // A corner after projection: screen position (y up, half-pixel shifted),
@@ -39,7 +60,22 @@ private:
     bool computeGradients();
     void walkEdges();
     void drawRows(int32_t first, int32_t end);
+    bool inBand(int32_t row) const;
+
+    // Where a span starts: its first visible column with w, u*w and v*w
+    // stepped there from the left edge, one addition per column.
+    struct SpanStart {
+        int32_t x = 0;
+        int32_t end = 0;
+        size_t index = 0;
+        float w = 0.0f;
+        float uw = 0.0f;
+        float vw = 0.0f;
+    };
+    bool startSpan(int32_t row, SpanStart& span) const;
     void drawSpan(int32_t row);
+    template <bool keyed>
+    void drawSpanFast(int32_t row);
 
     // Texture bounds, and the texel limits that also keep reads within the surface.
     int32_t textureWidth = 0;
@@ -48,6 +84,9 @@ private:
     float texelLimitV = 0.0f;
     const Image* surface = nullptr;
     const Texture* texture = nullptr;
+
+    int32_t bandIndex = 0;
+    int32_t bandCount = 1;
 
     int32_t height = 0;
     int32_t lastRow = 0;

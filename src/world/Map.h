@@ -26,6 +26,9 @@ public:
     void calcLightMap();
 
     std::vector<std::unique_ptr<Zone>> zones;
+    // Threads that sample and spread the light of the tiles (1: the calling
+    // thread alone); the results do not depend on it.
+    int32_t lightingThreads = 1;
 
 private:
     Map() = default;

@@ -16,8 +16,9 @@ const char* const renderUsage =
     "                        particles, sky, ms\n"
     "  --clock virtual|real  time source (default virtual: 10 ms per frame, identical runs)\n"
     "  --timedemo            real clock, no output files; prints frames, seconds and fps on stderr\n"
-    "  --threads N           render threads (accepted; rendering is single-threaded for now)\n"
-    "  --reference           the plain scalar path (the only path for now)\n"
+    "  --threads N           threads for the light bake and the tiles (default: all cores);\n"
+    "                        the picture never changes\n"
+    "  --reference           the plain scalar span loop, kept for comparison (same picture)\n"
     "  --help                this text\n"
     "\n"
     "Exit codes: 0 success, 255 world file cannot be opened, 254 loading failed, 1 any other error.\n";

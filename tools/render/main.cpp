@@ -13,6 +13,8 @@
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "platform/Clock.h"
+#include "platform/WorkerPool.h"
+#include "render/Renderer.h"
 
 namespace {
 
@@ -89,6 +91,8 @@ int render(const RenderOptions& options)
     std::fclose(probe);
 
     std::unique_ptr<Canvas3D> canvas(Canvas3D::instance());
+    canvas->engine->setThreads(options.threads > 0 ? options.threads : WorkerPool::hardwareThreads());
+    canvas->engine->renderer->setReference(options.reference);
     if (!canvas->loadWorld(options.world.c_str())) {
         std::fprintf(stderr, "corvane-render: loading %s failed\n", options.world.c_str());
         return exitLoadFailed;
