@@ -91,6 +91,7 @@ void writeRegressions(const std::string& dir)
     regress("inf-tile-corner", changed([&](auto& w) { w.zones[1].tiles[0].corners[1].y = -inf; }));
     regress("huge-animation-step", changed([](auto& w) { w.animations[0].stepY = 2147483647; }));
     regress("inf-particle-origin", changed([&](auto& w) { w.systems[0].origin[2] = inf; }));
+    regress("sprite-size-beyond-int64", changed([](auto& w) { w.sprites[0].width = w.sprites[0].height = 2147483647; }));
     regress("nan-light-weight", changed([&](auto& w) { w.lightZones[0].pointWeight = nan; }));
 
     // The sprite count past the end comes after the sections before it.

@@ -20,12 +20,14 @@ void Sprite::readFrom(DataInputStream& in)
     try {
         const int32_t recordWidth = in.readInt();
         const int32_t recordHeight = in.readInt();
-        const int64_t bytes = int64_t(recordWidth) * int64_t(recordHeight) * 4;
-        if (recordWidth < 0 || recordHeight < 0 || bytes > INT32_MAX || !in.canHold(bytes)) {
+        // Texels first, bytes after the bound: two int32 sizes multiply to at
+        // most 2^62, and times 4 that would leave the int64 range.
+        const int64_t texels = int64_t(recordWidth) * int64_t(recordHeight);
+        if (recordWidth < 0 || recordHeight < 0 || texels > INT32_MAX / 4 || !in.canHold(texels * 4)) {
             failAsEndOfFile(in, "sprite of " + std::to_string(recordWidth) + " x " +
                                     std::to_string(recordHeight) + " texels");
         }
-        byteSize = int32_t(bytes);
+        byteSize = int32_t(texels * 4);
         allocate(recordWidth, recordHeight, Argb);
         in.readBytes(byteSize, pixels.data());
         complete = true;

@@ -73,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SpriteBadSize,
                                          BadSize{"NegativeWidth", -2, 2}, BadSize{"NegativeHeight", 2, -2},
                                          BadSize{"BothNegative", -4, -1},
                                          BadSize{"ByteCountOverflowsInt32", 50000, 50000},
-                                         BadSize{"ProductWrapsToSixteenBytes", 1073741825, 4}),
+                                         BadSize{"ProductWrapsToSixteenBytes", 1073741825, 4},
+                                         // Caught by the undefined-behaviour sanitizer before the fix:
+                                         // width * height * 4 left the int64 range.
+                                         BadSize{"ByteCountBeyondInt64", 2147483647, 2147483647}),
                          [](const testing::TestParamInfo<BadSize>& info) { return info.param.name; });
 
 TEST(Sprite, FileEndingInTheSizeFieldsPrintsEof)
