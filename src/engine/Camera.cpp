@@ -154,15 +154,15 @@ void Camera::followFloor()
     const float eye = float(eyeHeight);
     const Vec top(0.0f, -bobOffset, 0.0f);
     const Vec bottom(0.0f, -bobOffset - 2.0f * eye, 0.0f);
-    for (const auto& z : Map::instance()->zones) {
-        for (const auto& tile : z->tiles) {
-            if (tile->zone() != zone || tile->type != Tile::Floor || !tile->intersectsSegment(top, bottom)) {
-                continue;
-            }
-            const float t = tile->getLastT();
-            position.y += eye - 2.0f * eye * t;
-            return;
+    // The floors of the camera's zone in the order a walk over every tile of
+    // every zone would meet them.
+    for (Tile* tile : Map::instance()->floorsOf(zone)) {
+        if (!tile->intersectsSegment(top, bottom)) {
+            continue;
         }
+        const float t = tile->getLastT();
+        position.y += eye - 2.0f * eye * t;
+        return;
     }
     // No floor within reach: no gravity, the eye keeps its height.
 }

@@ -31,6 +31,8 @@ void Map::clear()
     zones.clear();
     zoneIndex.clear();
     indexedZones = 0;
+    floorIndex.clear();
+    floorIndexZones = 0;
 }
 
 // Every portal of every visited zone looks its target up, every frame: the
@@ -59,6 +61,24 @@ void Map::indexNewZones() const
     for (; indexedZones < zones.size(); ++indexedZones) {
         zoneIndex.emplace(zones[indexedZones]->id, indexedZones);
     }
+}
+
+const std::vector<Tile*>& Map::floorsOf(int32_t zoneId) const
+{
+    static const std::vector<Tile*> none;
+    if (floorIndexZones != zones.size()) {
+        floorIndex.clear();
+        for (const auto& zone : zones) {
+            for (const auto& tile : zone->tiles) {
+                if (tile->type == Tile::Floor) {
+                    floorIndex[tile->zone()].push_back(tile.get());
+                }
+            }
+        }
+        floorIndexZones = zones.size();
+    }
+    const auto hit = floorIndex.find(zoneId);
+    return hit == floorIndex.end() ? none : hit->second;
 }
 
 // Positive animation ids become list indices; 0 and below stay as they are

@@ -21,6 +21,12 @@ public:
     // before it joins the list) and dropped when the list is emptied.
     Zone* findZone(int32_t id) const;
 
+    // The floor tiles (type 1) that belong to this zone id, wherever they are
+    // listed, in zone and tile order: the camera's floor search. Built on
+    // first use and again when zones were added or the map was emptied
+    // (zones are filled before they join the list).
+    const std::vector<Tile*>& floorsOf(int32_t zoneId) const;
+
     void resolveAnimations();
     void initTileLighting();
     void calcLightMap();
@@ -40,4 +46,6 @@ private:
     // indexedZones zones.
     mutable std::unordered_map<int32_t, size_t> zoneIndex;
     mutable size_t indexedZones = 0;
+    mutable std::unordered_map<int32_t, std::vector<Tile*>> floorIndex;
+    mutable size_t floorIndexZones = 0;
 };
