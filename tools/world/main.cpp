@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LargeCommand.h"
 #include "io/Png.h"
 #include "io/WorldCheck.h"
 #include "io/WorldJson.h"
@@ -110,6 +111,7 @@ const Command commands[] = {
      "yellow dots, particle systems magenta crosses, the camera a red dot with a\n"
      "white line along its view; the longer side is 1024 pixels.",
      runPlan, 1, true},
+    {"large", "large ROOMS -o FILE", largeHelp, runLarge, 1, true},
 };
 
 void printUsage(std::FILE* out)
