@@ -49,6 +49,13 @@ public:
 
     std::vector<std::unique_ptr<LightZone>> zones;
     std::vector<std::unique_ptr<LightMap>> lightMaps;
+    // Bytes of every light map built so far. Each tile record of 188 bytes can
+    // ask for a map as large as its texture (up to 512 x 512), so without a
+    // total the maps would grow as tiles times texture size; past the budget a
+    // tile gets no map, as when memory runs out. The largest honest worlds use
+    // a few tens of megabytes.
+    static constexpr int64_t maxLightMapBytes = int64_t(1) << 28;
+    int64_t lightMapBytes = 0;
 
 private:
     LightManager() = default;
@@ -63,4 +70,5 @@ private:
     std::unordered_map<int32_t, LightZone*> zoneIndex;
     // Textures already reported as too large for the sample grid.
     std::vector<const Texture*> reportedTextures;
+    bool budgetReported = false;
 };

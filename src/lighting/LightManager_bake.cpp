@@ -167,6 +167,15 @@ void LightManager::buildLightMap(Tile& tile)
     }
     const int width = texture->width;
     const int height = texture->height;
+    const int64_t bytes = int64_t(width) * int64_t(height);
+    if (lightMapBytes + bytes > maxLightMapBytes) {
+        if (!budgetReported) {
+            budgetReported = true;
+            std::fprintf(stderr, "lighting: light maps reached %lld bytes; later tiles get no light map\n",
+                         static_cast<long long>(lightMapBytes));
+        }
+        return;
+    }
     std::unique_ptr<LightMap> map;
     try {
         map = std::make_unique<LightMap>(height, width);
@@ -200,5 +209,6 @@ void LightManager::buildLightMap(Tile& tile)
     } catch (const std::bad_alloc&) {
         return;
     }
+    lightMapBytes += bytes;
     tile.lightMap = lightMaps.back().get();
 }

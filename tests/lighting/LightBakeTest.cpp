@@ -440,4 +440,38 @@ TEST_F(LightBake, MapPassesBuildMapsForLitTilesOnly)
     map.clear();
 }
 
+// Light maps are bounded in total, not per tile: a world of many tile records
+// naming one large texture would otherwise ask for tiles times texture bytes.
+// A map that still fits the budget exactly is built; the next one is not, and
+// the first refusal is reported once.
+TEST_F(LightBake, LightMapsStopAtTheByteBudget)
+{
+    const int32_t material = addMaterial(64, 64);
+    LightZone* zone = lights().getZone(1);
+    zone->setWeights(0.5f, 0.0f, 0.5f);
+    zone->addLight(32.0f, -32.0f, -30.0f);
+    std::vector<std::unique_ptr<Tile>> tiles;
+    for (int i = 0; i < 4; ++i) {
+        tiles.push_back(squareTile(material, 1, 64.0f));
+        lights().prepareTile(*tiles.back());
+        ASSERT_EQ(tiles.back()->lit, 1);
+    }
+    lights().lightMapBytes = LightManager::maxLightMapBytes - 2 * 64 * 64;
+
+    ::testing::internal::CaptureStderr();
+    for (auto& tile : tiles) {
+        lights().buildLightMap(*tile);
+    }
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(tiles[0]->lightMap, nullptr);
+    EXPECT_NE(tiles[1]->lightMap, nullptr) << "the budget itself may be reached";
+    EXPECT_EQ(tiles[2]->lightMap, nullptr);
+    EXPECT_EQ(tiles[3]->lightMap, nullptr);
+    EXPECT_EQ(lights().lightMaps.size(), 2u);
+    EXPECT_EQ(lights().lightMapBytes, LightManager::maxLightMapBytes);
+    const size_t first = stderrText.find("light maps reached");
+    ASSERT_NE(first, std::string::npos) << stderrText;
+    EXPECT_EQ(stderrText.find("light maps reached", first + 1), std::string::npos) << "reported once";
+}
+
 }  // namespace
