@@ -3,6 +3,7 @@
 // tick: key events, render), so what it writes is what the window would show.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -60,6 +61,35 @@ struct Run {
     }
 };
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// What no frame can do without: the two depth clears and one write of every
+// frame byte, timed over as many rounds as frames were drawn, on the same
+// buffers. The frame's median time is given as a multiple of its median.
+void printMemoryFloor(Engine& engine, const std::vector<double>& frameSeconds)
+{
+    Renderer& renderer = *engine.renderer;
+    const size_t frameBytes = size_t(renderer.width) * size_t(renderer.height) * 3;
+    std::vector<uint8_t> picture(renderer.frameBuffer, renderer.frameBuffer + frameBytes);
+    std::vector<double> floorSeconds;
+    for (size_t round = 0; round < frameSeconds.size(); ++round) {
+        const int64_t start = platform::performanceCounter();
+        renderer.clearDepth();
+        renderer.clearDepth();
+        std::memset(renderer.frameBuffer, int(round & 0xff), frameBytes);
+        floorSeconds.push_back(double(platform::performanceCounter() - start) /
+                               double(platform::performanceFrequency()));
+    }
+    std::copy(picture.begin(), picture.end(), renderer.frameBuffer);
+    const double floor = median(floorSeconds);
+    std::fprintf(stderr, "timedemo: memory floor median %.3f ms; frame median %.3f ms = %.1f x floor\n",
+                 floor * 1000.0, median(frameSeconds) * 1000.0, floor > 0 ? median(frameSeconds) / floor : 0.0);
+}
+
 void printTimedemo(std::vector<double> seconds)
 {
     double total = 0;
@@ -111,6 +141,7 @@ int render(const RenderOptions& options)
     }
     if (options.timedemo) {
         printTimedemo(run.frameSeconds);
+        printMemoryFloor(*canvas->engine, run.frameSeconds);
         return 0;
     }
     if (!options.png.empty()) {
