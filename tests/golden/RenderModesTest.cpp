@@ -1,0 +1,122 @@
+// The picture does not depend on how it is drawn: the four-pixel span loop,
+// the plain one (reference) and any number of band threads give the same
+// frame and depth bytes, frame after frame, as the plain loop on one thread.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "effects/Random.h"
+#include "engine/Canvas3D.h"
+#include "engine/Engine.h"
+#include "io/DemoWorld.h"
+#include "io/LargeWorld.h"
+#include "platform/Clock.h"
+#include "platform/VirtualKeys.h"
+#include "render/Renderer.h"
+#include "support/TestWorlds.h"
+
+namespace {
+
+struct Mode {
+    int32_t threads;
+    bool reference;
+};
+
+struct KeyAt {
+    int frame;
+    int32_t key;
+    bool down;
+};
+
+struct Walk {
+    const char* name;
+    std::function<io::WorldDescription()> world;
+    int frames;
+    std::vector<KeyAt> keys;
+};
+
+// FNV-1a over a byte range: a frame-by-frame fingerprint, so a walk of many
+// frames is compared without keeping every picture.
+uint64_t fingerprint(const uint8_t* bytes, size_t count, uint64_t hash = 1469598103934665603ull)
+{
+    for (size_t i = 0; i < count; ++i) {
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+struct Rendered {
+    std::vector<uint64_t> frames;  // frame and depth bytes of every frame
+    std::vector<uint8_t> lastFrame;
+    std::vector<float> lastDepth;
+};
+
+Rendered render(const Walk& walk, const Mode& mode)
+{
+    platform::ScopedVirtualClock clock;
+    clock->setCounterStepPerRead(1000);
+    const std::string path = testworld::writeTemp(walk.world(), std::string(walk.name) + ".dat");
+    testworld::EngineSession session;
+    Canvas3D& canvas = session.canvas();
+    canvas.engine->setThreads(mode.threads);
+    canvas.engine->renderer->setReference(mode.reference);
+    Random::instance()->reset();
+    EXPECT_TRUE(canvas.loadWorld(path.c_str()));
+    EXPECT_TRUE(canvas.setViewport(Canvas3D::FrameWidth, Canvas3D::FrameHeight));
+    const Renderer& renderer = *canvas.engine->renderer;
+    const size_t frameBytes = size_t(Canvas3D::FrameWidth) * Canvas3D::FrameHeight * 3;
+    Rendered out;
+    for (int frame = 0; frame < walk.frames; ++frame) {
+        clock->advance(10);
+        for (const KeyAt& k : walk.keys) {
+            if (k.frame == frame) {
+                canvas.keyEvent(k.key, k.down);
+            }
+        }
+        canvas.renderFrame();
+        const auto* depth = reinterpret_cast<const uint8_t*>(renderer.depthBuffer.data());
+        out.frames.push_back(
+            fingerprint(depth, renderer.depthBuffer.size() * sizeof(float), fingerprint(canvas.framePixels(), frameBytes)));
+    }
+    out.lastFrame.assign(canvas.framePixels(), canvas.framePixels() + frameBytes);
+    out.lastDepth = renderer.depthBuffer;
+    return out;
+}
+
+// The demo walk: forward through the hall, a long right turn, forward again.
+const std::vector<KeyAt> demoKeys = {{0, platform::VK_UP, true},     {40, platform::VK_UP, false},
+                                     {40, platform::VK_RIGHT, true},  {130, platform::VK_RIGHT, false},
+                                     {130, platform::VK_UP, true},    {170, platform::VK_UP, false}};
+
+const Walk walks[] = {
+    {"demo_walk", io::buildDemoWorld, 180, demoKeys},
+    // Sky, portals, lights, animations and particles, statistics line on.
+    {"every_section", testworld::everySection, 40, {{0, platform::VK_F1, true}, {0, platform::VK_RIGHT, true}}},
+    {"large_world_turn", [] { return io::buildLargeWorld(7, 7); }, 90, {{0, platform::VK_RIGHT, true}}},
+};
+
+class RenderModes : public ::testing::TestWithParam<Walk> {};
+
+TEST_P(RenderModes, EveryModeDrawsThePlainSingleThreadBytes)
+{
+    const Walk& walk = GetParam();
+    const Rendered plain = render(walk, {1, true});
+    // Threads 2 and 7 split 400 lines unevenly; 16 leaves bands with few lines.
+    for (const Mode mode : {Mode{1, false}, Mode{4, false}, Mode{4, true}, Mode{2, false}, Mode{7, false},
+                            Mode{16, false}}) {
+        SCOPED_TRACE(::testing::Message() << "threads " << mode.threads << (mode.reference ? " reference" : ""));
+        const Rendered other = render(walk, mode);
+        ASSERT_EQ(other.frames.size(), plain.frames.size());
+        for (size_t frame = 0; frame < plain.frames.size(); ++frame) {
+            ASSERT_EQ(other.frames[frame], plain.frames[frame]) << "first difference in frame " << frame;
+        }
+        EXPECT_EQ(other.lastFrame, plain.lastFrame);
+        EXPECT_EQ(0, std::memcmp(other.lastDepth.data(), plain.lastDepth.data(), plain.lastDepth.size() * 4));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, RenderModes, ::testing::ValuesIn(walks),
+                         [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
+
+}  // namespace
