@@ -44,7 +44,10 @@ public:
     void readBytes(uint8_t* destination, size_t count, const char* field)
     {
         need(int64_t(count), field);
-        std::memcpy(destination, bytes.data() + offset, count);
+        // An empty run may come with no storage at all: copy nothing then.
+        if (count > 0) {
+            std::memcpy(destination, bytes.data() + offset, count);
+        }
         offset += count;
     }
 
