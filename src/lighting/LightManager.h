@@ -47,6 +47,28 @@ public:
     // Spreads a lit tile's samples over every texel of its texture.
     void buildLightMap(Tile& tile);
 
+    // The bake split so that threads can share it. What tiles share (the
+    // lights' set-up, the reports, the budget, the list of maps) is done by
+    // planSamples and addLightMap, on one thread and in tile order; what only
+    // reads and writes one tile (takeSamples, spreadSamples) may run on any.
+    struct SamplePlan {
+        Tile* tile = nullptr;
+        std::vector<LightPoint*> lights;
+        const Texture* texture = nullptr;
+        float cap = 0.0f;
+    };
+    // False when no light reaches the tile or there is no texture to sample.
+    bool planSamples(Tile& tile, LightZone& zone, SamplePlan& plan);
+    static void takeSamples(const SamplePlan& plan);
+    // The capped sum of lights already set up for this cap.
+    static float sumSetUpLights(const std::vector<LightPoint*>& lights, const Vec& position, float cap);
+    // While set, sampleTile leaves its plan here instead of sampling.
+    std::vector<SamplePlan>* deferredSamples = nullptr;
+    // The tile's light map, allocated, kept in lightMaps and given to the
+    // tile, but not yet filled; null when the tile gets none.
+    LightMap* addLightMap(Tile& tile);
+    static void spreadSamples(const Tile& tile, LightMap& map);
+
     std::vector<std::unique_ptr<LightZone>> zones;
     std::vector<std::unique_ptr<LightMap>> lightMaps;
     // Bytes of every light map built so far. Each tile record of 188 bytes can

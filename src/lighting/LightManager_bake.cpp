@@ -94,21 +94,47 @@ Texture* LightManager::sampledTexture(const Tile& tile)
 // Only lights on the side the tile is seen from (behind its plane) count.
 void LightManager::sampleTile(Tile& tile, LightZone& zone)
 {
-    std::vector<LightPoint*> visible;
+    SamplePlan plan;
+    if (!planSamples(tile, zone, plan)) {
+        return;
+    }
+    if (deferredSamples) {
+        deferredSamples->push_back(std::move(plan));
+        return;
+    }
+    takeSamples(plan);
+}
+
+// Every evaluation sets the lights up for the zone's cap; the set-up depends
+// on the cap alone, so doing it once here leaves them as each would.
+bool LightManager::planSamples(Tile& tile, LightZone& zone, SamplePlan& plan)
+{
+    plan.tile = &tile;
+    plan.lights.clear();
     for (const auto& light : zone.lights) {
         if (tile.classify(light->position) == Plane::Back) {
-            visible.push_back(light.get());
+            plan.lights.push_back(light.get());
         }
     }
     // No light reaches the tile: the samples stay as they are and lit stays 0.
-    if (visible.empty()) {
-        return;
+    if (plan.lights.empty()) {
+        return false;
     }
-    const Texture* texture = sampledTexture(tile);
-    if (!texture) {
-        return;
+    plan.texture = sampledTexture(tile);
+    if (!plan.texture) {
+        return false;
     }
+    plan.cap = zone.pointWeight;
+    for (LightPoint* light : plan.lights) {
+        light->setup(plan.cap, 200.0f);
+    }
+    return true;
+}
 
+void LightManager::takeSamples(const SamplePlan& plan)
+{
+    Tile& tile = *plan.tile;
+    const Texture* texture = plan.texture;
     const Vertex& corner = tile.vertices[0];
     TexelAxes axes = texelAxes(corner, tile.vertices[1], tile.vertices[3], float(texture->width),
                                float(texture->height));
@@ -120,7 +146,6 @@ void LightManager::sampleTile(Tile& tile, LightZone& zone)
     Matrix toWorld;
     toWorld.setRows(axes.perU, axes.perV, normal);
 
-    const float cap = zone.pointWeight;
     const int cols = texture->width / sampleSpacing + 1;
     const int rows = texture->height / sampleSpacing + 1;
     std::fill(std::begin(tile.lightSamples), std::end(tile.lightSamples), uint8_t(0));
@@ -131,7 +156,7 @@ void LightManager::sampleTile(Tile& tile, LightZone& zone)
             offset.transform(toWorld);
             Vec position(corner.x, corner.y, corner.z);
             position.add(offset);
-            const uint8_t sample = sampleByte(sumLights(visible, position, cap));
+            const uint8_t sample = sampleByte(sumSetUpLights(plan.lights, position, plan.cap));
             tile.lightSamples[c * sampleGrid + r] = sample;
             anyLight = anyLight || sample != 0;
         }
@@ -141,9 +166,16 @@ void LightManager::sampleTile(Tile& tile, LightZone& zone)
 
 float LightManager::sumLights(const std::vector<LightPoint*>& lights, const Vec& position, float cap)
 {
-    float total = 0.0f;
     for (LightPoint* light : lights) {
         light->setup(cap, 200.0f);
+    }
+    return sumSetUpLights(lights, position, cap);
+}
+
+float LightManager::sumSetUpLights(const std::vector<LightPoint*>& lights, const Vec& position, float cap)
+{
+    float total = 0.0f;
+    for (const LightPoint* light : lights) {
         const Vec& at = light->position;
         const float dz = position.z - at.z;
         const float dy = position.y - at.y;
@@ -154,16 +186,20 @@ float LightManager::sumLights(const std::vector<LightPoint*>& lights, const Vec&
     return total > cap ? cap : total;
 }
 
-// Bilinear spread of the samples: texel (x, y) lies in the cell of samples
-// (x/16, y/16) .. (x/16 + 1, y/16 + 1) with weights that add up to 256. Each
-// of the four terms is rounded down on its own, as integer shifts.
 void LightManager::buildLightMap(Tile& tile)
+{
+    if (LightMap* map = addLightMap(tile)) {
+        spreadSamples(tile, *map);
+    }
+}
+
+LightMap* LightManager::addLightMap(Tile& tile)
 {
     // Checked again: the material may show another frame by now, and the grid
     // must cover whatever size is mapped.
     const Texture* texture = sampledTexture(tile);
     if (!texture) {
-        return;
+        return nullptr;
     }
     const int width = texture->width;
     const int height = texture->height;
@@ -174,20 +210,37 @@ void LightManager::buildLightMap(Tile& tile)
             std::fprintf(stderr, "lighting: light maps reached %lld bytes; later tiles get no light map\n",
                          static_cast<long long>(lightMapBytes));
         }
-        return;
+        return nullptr;
     }
     std::unique_ptr<LightMap> map;
     try {
         map = std::make_unique<LightMap>(height, width);
     } catch (const std::bad_alloc&) {
         // Without memory for the map the tile is drawn with its brightness alone.
-        return;
+        return nullptr;
     }
+    try {
+        lightMaps.push_back(std::move(map));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    lightMapBytes += bytes;
+    tile.lightMap = lightMaps.back().get();
+    return tile.lightMap;
+}
+
+// Bilinear spread of the samples: texel (x, y) lies in the cell of samples
+// (x/16, y/16) .. (x/16 + 1, y/16 + 1) with weights that add up to 256. Each
+// of the four terms is rounded down on its own, as integer shifts.
+void LightManager::spreadSamples(const Tile& tile, LightMap& map)
+{
+    const int width = map.width;
+    const int height = map.height;
     const uint8_t* samples = tile.lightSamples;
     for (int y = 0; y < height; ++y) {
         const int r = y / sampleSpacing;
         const int fy = y % sampleSpacing;
-        uint8_t* out = map->data.data() + size_t(y) * size_t(width);
+        uint8_t* out = map.data.data() + size_t(y) * size_t(width);
         // Per cell of 16 texels the row weights are fixed; the products are
         // exact integers, so grouping them changes no value.
         for (int x0 = 0, c = 0; x0 < width; x0 += sampleSpacing, ++c) {
@@ -204,11 +257,4 @@ void LightManager::buildLightMap(Tile& tile)
             }
         }
     }
-    try {
-        lightMaps.push_back(std::move(map));
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    lightMapBytes += bytes;
-    tile.lightMap = lightMaps.back().get();
 }

@@ -11,9 +11,11 @@
 #include "engine/Engine.h"
 #include "io/DemoWorld.h"
 #include "io/LargeWorld.h"
+#include "lighting/LightManager.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "render/Renderer.h"
+#include "world/Map.h"
 #include "support/TestWorlds.h"
 
 namespace {
@@ -113,6 +115,60 @@ TEST_P(RenderModes, EveryModeDrawsThePlainSingleThreadBytes)
         }
         EXPECT_EQ(other.lastFrame, plain.lastFrame);
         EXPECT_EQ(0, std::memcmp(other.lastDepth.data(), plain.lastDepth.data(), plain.lastDepth.size() * 4));
+    }
+}
+
+// Every tile's samples, lit flag and light map (in lightMaps order, which is
+// the order the maps were built in), and the stderr report of the bake.
+struct Baked {
+    std::vector<uint8_t> samples;
+    std::vector<uint8_t> lit;
+    std::vector<std::vector<uint8_t>> maps;
+    std::vector<size_t> mapOfTile;
+};
+
+Baked bake(const io::WorldDescription& world, int32_t threads)
+{
+    platform::ScopedVirtualClock clock;
+    const std::string path = testworld::writeTemp(world, "bake.dat");
+    testworld::EngineSession session;
+    Canvas3D& canvas = session.canvas();
+    canvas.engine->setThreads(threads);
+    EXPECT_TRUE(canvas.loadWorld(path.c_str()));
+    Baked out;
+    const LightManager& lights = *canvas.engine->lightManager;
+    for (const auto& map : lights.lightMaps) {
+        out.maps.push_back(map->data);
+    }
+    for (const auto& zone : canvas.engine->map->zones) {
+        for (const auto& tile : zone->tiles) {
+            out.samples.insert(out.samples.end(), std::begin(tile->lightSamples), std::end(tile->lightSamples));
+            out.lit.push_back(tile->lit);
+            size_t index = lights.lightMaps.size();
+            for (size_t i = 0; i < lights.lightMaps.size(); ++i) {
+                if (lights.lightMaps[i].get() == tile->lightMap) {
+                    index = i;
+                }
+            }
+            out.mapOfTile.push_back(index);
+        }
+    }
+    return out;
+}
+
+TEST(ParallelBake, GivesEveryTileTheSingleThreadSamplesAndMapsInBuildOrder)
+{
+    for (const io::WorldDescription& world : {io::buildDemoWorld(), io::buildLargeWorld(9, 9)}) {
+        const Baked single = bake(world, 1);
+        ASSERT_FALSE(single.maps.empty());
+        for (int32_t threads : {2, 5, 16}) {
+            SCOPED_TRACE(::testing::Message() << "threads " << threads);
+            const Baked parallel = bake(world, threads);
+            EXPECT_EQ(parallel.samples, single.samples);
+            EXPECT_EQ(parallel.lit, single.lit);
+            EXPECT_EQ(parallel.mapOfTile, single.mapOfTile);
+            EXPECT_EQ(parallel.maps, single.maps);
+        }
     }
 }
 
