@@ -1,10 +1,11 @@
 #include "render/TextureMapper.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "lighting/SurfaceCache.h"
@@ -61,6 +62,8 @@ TextureMapper::~TextureMapper()
         singleInstance = nullptr;
     }
 }
+
+TextureMapper::TextureMapper() : wideLanes(__builtin_cpu_supports("avx2")) {}
 
 std::unique_ptr<TextureMapper> TextureMapper::createBandMapper()
 {
@@ -412,6 +415,19 @@ struct SpanTarget {
     }
 };
 
+// Four texels side by side, as the twelve frame bytes of four pixels: each
+// texel's red, green, blue (the bytes after it are ignored) reversed into
+// blue, green, red, packed into three words.
+void storeFourTexels(uint8_t* pixels, const uint32_t (&rgbx)[4])
+{
+    uint32_t bgr[4];
+    for (int k = 0; k < 4; ++k) {
+        bgr[k] = __builtin_bswap32(rgbx[k]) >> 8;
+    }
+    const uint32_t words[3] = {bgr[0] | bgr[1] << 24, bgr[1] >> 8 | bgr[2] << 16, bgr[2] >> 16 | bgr[3] << 8};
+    std::memcpy(pixels, words, sizeof words);
+}
+
 // x * 3 or x * 4 in each 32-bit lane.
 template <bool keyed>
 __m128i texelBytes(__m128i x)
@@ -419,17 +435,203 @@ __m128i texelBytes(__m128i x)
     return keyed ? _mm_slli_epi32(x, 2) : _mm_add_epi32(_mm_slli_epi32(x, 1), x);
 }
 
-}  // namespace
-
-// Four pixels at a time. The values of w, u*w and v*w at each pixel are the
-// plain loop's: they ride together in one vector (lanes w, uw, vw, unused)
-// and take one addition per pixel, in order, so every lane sees the same
-// chain of roundings. Transposed to one vector per quantity, the four
+// The span loop's constants. The values of w, u*w and v*w at each pixel are
+// the plain loop's: they ride together in one vector (lanes w, uw, vw,
+// unused) and take one addition per pixel, in order, so every lane sees the
+// same chain of roundings. Transposed to one vector per quantity, the
 // reciprocals, the products, the range tests, the depth tests and the texel
 // addresses run side by side, each a single exact operation per lane as in
-// the plain loop. Depths are written back four at a time (a lane that fails
-// keeps its old value); only the texel copies go pixel by pixel. A surface
-// too large for 32-bit texel offsets takes the plain loop.
+// the plain loop. Depths are written back a vector at a time (a lane that
+// fails keeps its old value); texels are copied a group at a time when all
+// of the group is drawn, else pixel by pixel.
+template <bool keyed>
+struct SpanLoop {
+    SpanTarget<keyed> target;
+    float limitU;
+    float limitV;
+    float dwdx;
+    float duwdx;
+    float dvwdx;
+    // The last byte offset from which four bytes can be read.
+    int32_t lastWordStart;
+
+    // Pixels index .. index + 3; returns the values at index + 4.
+    __m128 four(__m128 values, size_t index) const
+    {
+        const __m128 step = _mm_set_ps(0.0f, dvwdx, duwdx, dwdx);
+        __m128 w = values;
+        __m128 uw = _mm_add_ps(w, step);
+        __m128 vw = _mm_add_ps(uw, step);
+        __m128 fourth = _mm_add_ps(vw, step);
+        const __m128 next = _mm_add_ps(fourth, step);
+        // One vector per pixel, then one per quantity.
+        _MM_TRANSPOSE4_PS(w, uw, vw, fourth);
+        const __m128 z = _mm_div_ps(_mm_set1_ps(1.0f), w);
+        float* depth = target.depth + index;
+        const __m128 stored = _mm_loadu_ps(depth);
+        const __m128 nearer = _mm_cmple_ps(z, stored);
+        const int passed = _mm_movemask_ps(nearer);
+        if (passed == 0) {
+            return next;
+        }
+        _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(nearer, z), _mm_andnot_ps(nearer, stored)));
+        const __m128 fu = _mm_mul_ps(z, uw);
+        const __m128 fv = _mm_mul_ps(z, vw);
+        const __m128 minusOne = _mm_set1_ps(-1.0f);
+        const __m128 insideU = _mm_and_ps(_mm_cmpgt_ps(fu, minusOne), _mm_cmplt_ps(fu, _mm_set1_ps(limitU)));
+        const __m128 insideV = _mm_and_ps(_mm_cmpgt_ps(fv, minusOne), _mm_cmplt_ps(fv, _mm_set1_ps(limitV)));
+        const int drawn = passed & _mm_movemask_ps(_mm_and_ps(insideU, insideV));
+        if (drawn == 0) {
+            return next;
+        }
+        const __m128i texel = _mm_add_epi32(_mm_sll_epi32(_mm_cvttps_epi32(fv), _mm_cvtsi32_si128(target.shift)),
+                                            _mm_cvttps_epi32(fu));
+        const __m128i bytes = texelBytes<keyed>(texel);
+        alignas(16) int32_t offsets[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(offsets), bytes);
+        // All four drawn: four-byte reads (within the surface: a 3-byte
+        // texel too near its end is copied byte by byte) and three stores.
+        if (drawn == 0xf && (keyed || _mm_movemask_epi8(_mm_cmpgt_epi32(bytes, _mm_set1_epi32(lastWordStart))) == 0)) {
+            uint32_t rgbx[4];
+            for (int k = 0; k < 4; ++k) {
+                std::memcpy(&rgbx[k], target.texels + offsets[k], 4);
+            }
+            if (!keyed || ((rgbx[0] & rgbx[1] & rgbx[2] & rgbx[3]) >> 24 == 1 &&
+                           (rgbx[0] | rgbx[1] | rgbx[2] | rgbx[3]) >> 24 == 1)) {
+                storeFourTexels(target.frame + 3 * index, rgbx);
+                return next;
+            }
+        }
+        copyEach(drawn, index, offsets);
+        return next;
+    }
+
+    void copyEach(int drawn, size_t index, const int32_t* offsets) const
+    {
+        for (; drawn != 0; drawn &= drawn - 1) {
+            const int k = __builtin_ctz(unsigned(drawn));
+            target.copyTexel(index + size_t(k), size_t(offsets[k]));
+        }
+    }
+
+    // The last pixels of a span, fewer than a group, one by one.
+    void rest(__m128 values, size_t index, int32_t count) const
+    {
+        alignas(16) float start[4];
+        _mm_store_ps(start, values);
+        float w = start[0];
+        float uw = start[1];
+        float vw = start[2];
+        for (int32_t k = 0; k < count; ++k, ++index) {
+            const float z = 1.0f / w;
+            const float fu = z * uw;
+            const float fv = z * vw;
+            const bool inside = fu > -1.0f && fu < limitU && fv > -1.0f && fv < limitV;
+            // Truncated only when inside, where the conversion is defined.
+            target.put(index, z, inside, inside ? int32_t(fu) : 0, inside ? int32_t(fv) : 0);
+            w += dwdx;
+            uw += duwdx;
+            vw += dvwdx;
+        }
+    }
+
+    // Pixels index .. index + 7 with 8-lane arithmetic: the same chain of
+    // additions, the same single operations per lane, one gather for the
+    // eight texels and a byte shuffle into blue, green, red.
+    __attribute__((target("avx2"))) __m128 eight(__m128 values, size_t index) const
+    {
+        const __m128 step = _mm_set_ps(0.0f, dvwdx, duwdx, dwdx);
+        __m128 p[8];
+        p[0] = values;
+        for (int k = 1; k < 8; ++k) {
+            p[k] = _mm_add_ps(p[k - 1], step);
+        }
+        const __m128 next = _mm_add_ps(p[7], step);
+        _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
+        _MM_TRANSPOSE4_PS(p[4], p[5], p[6], p[7]);
+        const __m256 w = _mm256_set_m128(p[4], p[0]);
+        const __m256 uw = _mm256_set_m128(p[5], p[1]);
+        const __m256 vw = _mm256_set_m128(p[6], p[2]);
+        const __m256 z = _mm256_div_ps(_mm256_set1_ps(1.0f), w);
+        float* depth = target.depth + index;
+        const __m256 stored = _mm256_loadu_ps(depth);
+        const __m256 nearer = _mm256_cmp_ps(z, stored, _CMP_LE_OQ);
+        const int passed = _mm256_movemask_ps(nearer);
+        if (passed == 0) {
+            return next;
+        }
+        _mm256_storeu_ps(depth, _mm256_blendv_ps(stored, z, nearer));
+        const __m256 fu = _mm256_mul_ps(z, uw);
+        const __m256 fv = _mm256_mul_ps(z, vw);
+        const __m256 minusOne = _mm256_set1_ps(-1.0f);
+        const __m256 insideU = _mm256_and_ps(_mm256_cmp_ps(fu, minusOne, _CMP_GT_OQ),
+                                             _mm256_cmp_ps(fu, _mm256_set1_ps(limitU), _CMP_LT_OQ));
+        const __m256 insideV = _mm256_and_ps(_mm256_cmp_ps(fv, minusOne, _CMP_GT_OQ),
+                                             _mm256_cmp_ps(fv, _mm256_set1_ps(limitV), _CMP_LT_OQ));
+        const int drawn = passed & _mm256_movemask_ps(_mm256_and_ps(insideU, insideV));
+        if (drawn == 0) {
+            return next;
+        }
+        const __m256i texel = _mm256_add_epi32(
+            _mm256_sll_epi32(_mm256_cvttps_epi32(fv), _mm_cvtsi32_si128(target.shift)), _mm256_cvttps_epi32(fu));
+        const __m256i bytes = keyed ? _mm256_slli_epi32(texel, 2)
+                                    : _mm256_add_epi32(_mm256_slli_epi32(texel, 1), texel);
+        alignas(32) int32_t offsets[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), bytes);
+        if (drawn == 0xff &&
+            (keyed || _mm256_movemask_epi8(_mm256_cmpgt_epi32(bytes, _mm256_set1_epi32(lastWordStart))) == 0)) {
+            const __m256i rgbx = _mm256_i32gather_epi32(reinterpret_cast<const int*>(target.texels), bytes, 1);
+            const bool opaque =
+                !keyed || _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(rgbx, 24), _mm256_set1_epi32(1))) == -1;
+            if (opaque) {
+                // Per half: four texels' red, green, blue reversed into the
+                // first twelve bytes.
+                const __m256i order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6,
+                                                       5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+                const __m256i bgr = _mm256_shuffle_epi8(rgbx, order);
+                uint8_t* pixels = target.frame + 3 * index;
+                // The low half's four spare bytes are overwritten by the high half.
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm256_castsi256_si128(bgr));
+                const __m128i high = _mm256_extracti128_si256(bgr, 1);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + 12), high);
+                const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(high, 8));
+                std::memcpy(pixels + 20, &last, 4);
+                return next;
+            }
+        }
+        copyEach(drawn, index, offsets);
+        return next;
+    }
+};
+
+// The loop over a span's groups; the wide one is the same with groups of
+// eight first, compiled for the 8-lane instructions.
+template <bool keyed>
+void runSpan(const SpanLoop<keyed>& loop, __m128 values, size_t index, int32_t count)
+{
+    for (; count >= 4; count -= 4, index += 4) {
+        values = loop.four(values, index);
+    }
+    loop.rest(values, index, count);
+}
+
+template <bool keyed>
+__attribute__((target("avx2"))) void runSpanWide(const SpanLoop<keyed>& loop, __m128 values, size_t index,
+                                                 int32_t count)
+{
+    for (; count >= 8; count -= 8, index += 8) {
+        values = loop.eight(values, index);
+    }
+    for (; count >= 4; count -= 4, index += 4) {
+        values = loop.four(values, index);
+    }
+    loop.rest(values, index, count);
+}
+
+}  // namespace
+
+// A group of pixels at a time (see SpanLoop). A surface too large for 32-bit
+// texel offsets takes the plain loop.
 template <bool keyed>
 void TextureMapper::drawSpanFast(int32_t y)
 {
@@ -441,65 +643,18 @@ void TextureMapper::drawSpanFast(int32_t y)
     if (!startSpan(y, span)) {
         return;
     }
-    const SpanTarget<keyed> target{depthBuffer, frameBuffer, surface->pixels.data(), surface->shift};
-    const float limitU = texelLimitU;
-    const float limitV = texelLimitV;
-    const __m128 step = _mm_set_ps(0.0f, dvwdx, duwdx, dwdx);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 minusOne = _mm_set1_ps(-1.0f);
-    const __m128 upperU = _mm_set1_ps(limitU);
-    const __m128 upperV = _mm_set1_ps(limitV);
-    const __m128i rowShift = _mm_cvtsi32_si128(surface->shift);
-    __m128 values = _mm_set_ps(0.0f, span.vw, span.uw, span.w);
-    int32_t x = span.x;
-    size_t index = span.index;
-    for (; x + 4 <= span.end; x += 4, index += 4) {
-        // One vector per pixel, then one per quantity.
-        __m128 w = values;
-        __m128 uw = _mm_add_ps(w, step);
-        __m128 vw = _mm_add_ps(uw, step);
-        __m128 fourth = _mm_add_ps(vw, step);
-        values = _mm_add_ps(fourth, step);
-        _MM_TRANSPOSE4_PS(w, uw, vw, fourth);
-        const __m128 z = _mm_div_ps(one, w);
-        float* depth = target.depth + index;
-        const __m128 stored = _mm_loadu_ps(depth);
-        const __m128 nearer = _mm_cmple_ps(z, stored);
-        const int passed = _mm_movemask_ps(nearer);
-        if (passed == 0) {
-            continue;
-        }
-        _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(nearer, z), _mm_andnot_ps(nearer, stored)));
-        const __m128 fu = _mm_mul_ps(z, uw);
-        const __m128 fv = _mm_mul_ps(z, vw);
-        const __m128 insideU = _mm_and_ps(_mm_cmpgt_ps(fu, minusOne), _mm_cmplt_ps(fu, upperU));
-        const __m128 insideV = _mm_and_ps(_mm_cmpgt_ps(fv, minusOne), _mm_cmplt_ps(fv, upperV));
-        int drawn = passed & _mm_movemask_ps(_mm_and_ps(insideU, insideV));
-        if (drawn == 0) {
-            continue;
-        }
-        const __m128i texel = _mm_add_epi32(_mm_sll_epi32(_mm_cvttps_epi32(fv), rowShift), _mm_cvttps_epi32(fu));
-        alignas(16) int32_t offsets[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(offsets), texelBytes<keyed>(texel));
-        for (; drawn != 0; drawn &= drawn - 1) {
-            const int k = __builtin_ctz(unsigned(drawn));
-            target.copyTexel(index + size_t(k), size_t(offsets[k]));
-        }
-    }
-    alignas(16) float rest[4];
-    _mm_store_ps(rest, values);
-    float w = rest[0];
-    float uw = rest[1];
-    float vw = rest[2];
-    for (; x < span.end; ++x, ++index) {
-        const float z = 1.0f / w;
-        const float fu = z * uw;
-        const float fv = z * vw;
-        const bool inside = fu > -1.0f && fu < limitU && fv > -1.0f && fv < limitV;
-        // Truncated only when inside, where the conversion is defined.
-        target.put(index, z, inside, inside ? int32_t(fu) : 0, inside ? int32_t(fv) : 0);
-        w += dwdx;
-        uw += duwdx;
-        vw += dvwdx;
+    const SpanLoop<keyed> loop{{depthBuffer, frameBuffer, surface->pixels.data(), surface->shift},
+                               texelLimitU,
+                               texelLimitV,
+                               dwdx,
+                               duwdx,
+                               dvwdx,
+                               int32_t(surface->pixels.size()) - 4};
+    const __m128 values = _mm_set_ps(0.0f, span.vw, span.uw, span.w);
+    const int32_t count = span.end - span.x;
+    if (wideLanes) {
+        runSpanWide(loop, values, span.index, count);
+    } else {
+        runSpan(loop, values, span.index, count);
     }
 }

@@ -38,6 +38,9 @@ public:
     // The plain pixel-by-pixel span loop instead of the four-pixel one; both
     // give the same bytes.
     bool reference = false;
+    // The fast loop also takes eight pixels at a time where the processor
+    // has 8-lane instructions (same bytes again).
+    bool wideLanes = false;
 
 private:
     // A corner after projection: screen position (y up, half-pixel shifted),
@@ -51,7 +54,7 @@ private:
         float vw = 0.0f;
     };
 
-    TextureMapper() = default;
+    TextureMapper();
 
     bool setUp(int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer, float* depthBuffer,
                int32_t width);
