@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "render/Renderer.h"
+#include "render/TextureMapper.h"
 #include "world/Map.h"
 #include "support/TestWorlds.h"
 
@@ -23,6 +24,9 @@ namespace {
 struct Mode {
     int32_t threads;
     bool reference;
+    // The fast loop in groups of four only, as on a processor without
+    // 8-lane instructions.
+    bool narrow = false;
 };
 
 struct KeyAt {
@@ -63,6 +67,9 @@ Rendered render(const Walk& walk, const Mode& mode)
     Canvas3D& canvas = session.canvas();
     canvas.engine->setThreads(mode.threads);
     canvas.engine->renderer->setReference(mode.reference);
+    if (mode.narrow) {
+        canvas.engine->renderer->textureMapper->wideLanes = false;
+    }
     Random::instance()->reset();
     EXPECT_TRUE(canvas.loadWorld(path.c_str()));
     EXPECT_TRUE(canvas.setViewport(Canvas3D::FrameWidth, Canvas3D::FrameHeight));
@@ -105,9 +112,10 @@ TEST_P(RenderModes, EveryModeDrawsThePlainSingleThreadBytes)
     const Walk& walk = GetParam();
     const Rendered plain = render(walk, {1, true});
     // Threads 2 and 7 split 400 lines unevenly; 16 leaves bands with few lines.
-    for (const Mode mode : {Mode{1, false}, Mode{4, false}, Mode{4, true}, Mode{2, false}, Mode{7, false},
+    for (const Mode mode : {Mode{1, false}, Mode{1, false, true}, Mode{4, false}, Mode{4, true}, Mode{2, false}, Mode{7, false},
                             Mode{16, false}}) {
-        SCOPED_TRACE(::testing::Message() << "threads " << mode.threads << (mode.reference ? " reference" : ""));
+        SCOPED_TRACE(::testing::Message() << "threads " << mode.threads << (mode.reference ? " reference" : "")
+                                          << (mode.narrow ? " narrow" : ""));
         const Rendered other = render(walk, mode);
         ASSERT_EQ(other.frames.size(), plain.frames.size());
         for (size_t frame = 0; frame < plain.frames.size(); ++frame) {
