@@ -165,30 +165,35 @@ std::unique_ptr<Surface> SurfaceCache::build(int32_t id, const Texture& texture,
     const uint8_t* palette = texture.palette.data();
     const uint8_t* index = texture.pixels.data();
     uint8_t* out = surface->pixels.data();
+    // One texel: its three colour bytes through a row of the multiplication
+    // table (the identity when unlit), and its coverage byte when keyed.
+    const auto put = [&](const uint8_t* scale) {
+        const uint8_t* colour = palette + size_t(*index) * 3;
+        out[0] = scale[colour[0]];
+        out[1] = scale[colour[1]];
+        out[2] = scale[colour[2]];
+        if (marked) {
+            out[3] = *index == key ? 0 : 1;
+        }
+        ++index;
+        out += bytesPerPixel;
+    };
+    // mulTable is symmetric: row L, column c is c * L / 256.
+    const uint8_t* plain = lit ? mulTable[brightness] : identityRow.data();
     for (int y = 0; y < height; ++y) {
         // A light map is as large as the texture its material showed at load
         // time; an animation frame of another size reads it only where it
         // reaches, and the brightness alone elsewhere.
-        const uint8_t* lightRow = nullptr;
-        int lightSpan = 0;
+        int x = 0;
         if (lit && lightMap && y < lightMap->height) {
-            lightRow = lightMap->data.data() + size_t(y) * size_t(lightMap->width);
-            lightSpan = std::min(width, lightMap->width);
+            const uint8_t* lightRow = lightMap->data.data() + size_t(y) * size_t(lightMap->width);
+            const int lightSpan = std::min(width, lightMap->width);
+            for (; x < lightSpan; ++x) {
+                put(mulTable[std::min(255, brightness + lightRow[x])]);
+            }
         }
-        for (int x = 0; x < width; ++x, ++index, out += bytesPerPixel) {
-            const uint8_t* scale = identityRow.data();
-            if (lit) {
-                const int light = x < lightSpan ? std::min(255, brightness + lightRow[x]) : brightness;
-                // mulTable is symmetric: row L, column c is c * L / 256.
-                scale = mulTable[light];
-            }
-            const uint8_t* colour = palette + size_t(*index) * 3;
-            out[0] = scale[colour[0]];
-            out[1] = scale[colour[1]];
-            out[2] = scale[colour[2]];
-            if (marked) {
-                out[3] = *index == key ? 0 : 1;
-            }
+        for (; x < width; ++x) {
+            put(plain);
         }
     }
     return surface;
