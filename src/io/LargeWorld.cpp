@@ -72,7 +72,7 @@ WorldDescription buildLargeWorld(int roomsX, int roomsZ)
                 b.portalPair(zone, grid.zoneOf(i, j + 1), {Facing::MinusZ, z0 + roomSize, h.a0, h.a1, h.b0, h.b1});
             }
             LightZoneRecord light{zone, 0.7, 0.3, 0, {}};
-            if (i % 4 == 0 && j % 4 == 0) {
+            if (i % 4 == 0 && j % 8 == 0) {
                 light = {zone, 0.4, 0.2, 0.4, {{x0 + 64, 100, z0 + 64}, {x0 + 192, 100, z0 + 192}}};
             }
             w.lightZones.push_back(light);

@@ -7,7 +7,7 @@
 
 const char* const largeHelp =
     "Writes a grid of ROOMS x ROOMS rooms (1 to 200), each its own zone, joined to\n"
-    "its neighbours by doorways with portals; one room in sixteen has point lights.\n"
+    "its neighbours by doorways with portals; one room in 32 has point lights.\n"
     "For timing frames and loading against the size of the world (64 gives 4096 zones).";
 
 int runLarge(const std::vector<std::string>& inputs, const std::string& output)
