@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "lighting/LightManager.h"
 #include "platform/Clock.h"
+#include "platform/WorkerPool.h"
 #include "world/MaterialManager.h"
 #include "world/Tile.h"
 
@@ -125,8 +127,33 @@ void BM_WholeBake(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * tileCount);
 }
 
+// The sampling pass as the map runs it with threads (argument 1): the plans
+// in tile order on this thread, then the samples shared out over the pool.
+void BM_SampleTilesThreads(benchmark::State& state)
+{
+    BakeWorld world(int(state.range(0)));
+    LightManager* lights = LightManager::instance();
+    WorkerPool pool(int32_t(state.range(1)));
+    std::vector<LightManager::SamplePlan> plans;
+    for (auto _ : state) {
+        plans.clear();
+        lights->deferredSamples = &plans;
+        world.sampleAll();
+        lights->deferredSamples = nullptr;
+        std::atomic<size_t> next{0};
+        pool.run([&](int32_t) {
+            for (size_t i = next++; i < plans.size(); i = next++) {
+                LightManager::takeSamples(plans[i]);
+            }
+        });
+        benchmark::DoNotOptimize(world.tiles.front()->lightSamples);
+    }
+    state.SetItemsProcessed(state.iterations() * tileCount);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SampleTilesThreads)->ArgsProduct({{128}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SampleTiles)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLightMaps)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeBake)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
