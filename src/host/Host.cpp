@@ -1,10 +1,13 @@
 #include "host/Host.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/Canvas3D.h"
+#include "engine/Engine.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MemorySurface.h"
+#include "platform/WorkerPool.h"
 
 #ifndef CORVANE_VERSION
 #define CORVANE_VERSION "unknown"
@@ -13,6 +16,23 @@
 namespace host {
 
 namespace {
+
+// CORVANE_THREADS: threads for the light-map bake and for drawing; unset or
+// not a number from 1 to 256: all cores. The picture is the same for every count.
+int32_t threadsFromEnvironment()
+{
+    const char* text = std::getenv("CORVANE_THREADS");
+    if (!text) {
+        return WorkerPool::hardwareThreads();
+    }
+    char* end = nullptr;
+    const long count = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || count < 1 || count > 256) {
+        std::fprintf(stderr, "corvane: CORVANE_THREADS=%s is not a thread count from 1 to 256; using all cores\n", text);
+        return WorkerPool::hardwareThreads();
+    }
+    return int32_t(count);
+}
 
 void printUsage(const std::string& defaultWorld)
 {
@@ -89,6 +109,7 @@ int hostMain(const std::vector<std::string>& arguments, platform::Window& window
         std::fprintf(stderr, "corvane: out of memory for the engine\n");
         return ExitFailed;
     }
+    canvas->engine->setThreads(threadsFromEnvironment());
     // Loading, light maps included, ends before any window exists.
     if (!canvas->loadWorld(path.c_str())) {
         delete canvas;
