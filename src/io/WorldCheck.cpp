@@ -1,8 +1,12 @@
 #include "io/WorldCheck.h"
 
+#include <array>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <utility>
+
+#include "world/Limits.h"
 
 namespace io {
 
@@ -55,6 +59,7 @@ public:
         checkSky();
         checkAnimations();
         checkParticles();
+        checkValues();
         return std::move(findings);
     }
 
@@ -232,6 +237,57 @@ private:
             }
         }
         return false;
+    }
+
+    // The engine refuses a world whose geometry, light or motion values are
+    // not finite or beyond its bound; report each such value by its path.
+    void value(const std::string& where, double v)
+    {
+        if (!isWorldValue(v)) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%g", v);
+            add(where, std::string("not a finite number within +-1e6 (") + shown + "): the engine refuses the world");
+        }
+    }
+
+    template <typename Values>
+    void values(const std::string& where, const Values& list)
+    {
+        for (size_t i = 0; i < list.size(); ++i) {
+            value(at(where, i), double(list[i]));
+        }
+    }
+
+    void checkValues()
+    {
+        for (size_t z = 0; z < world.zones.size(); ++z) {
+            for (size_t t = 0; t < world.zones[z].tiles.size(); ++t) {
+                const auto& corners = world.zones[z].tiles[t].corners;
+                for (size_t c = 0; c < corners.size(); ++c) {
+                    const CornerRecord& k = corners[c];
+                    values(at(at(at("zones", z) + ".tiles", t) + ".corners", c), std::array{k.x, k.y, k.z, k.u, k.v});
+                }
+            }
+        }
+        value("camera.eyeHeight", world.camera.eyeHeight);
+        values("camera.position", world.camera.position);
+        values("camera.direction", world.camera.direction);
+        for (size_t i = 0; i < world.lightZones.size(); ++i) {
+            const LightZoneRecord& zone = world.lightZones[i];
+            const std::string where = at("lightZones", i);
+            values(where + ".weights", std::array{zone.ambientWeight, zone.directionalWeight, zone.pointWeight});
+            for (size_t l = 0; l < zone.lights.size(); ++l) {
+                values(at(where + ".lights", l), zone.lights[l]);
+            }
+        }
+        for (size_t i = 0; i < world.animations.size(); ++i) {
+            const AnimationRecord& a = world.animations[i];
+            values(at("animations", i) + ".step", std::array{a.stepX, a.stepY, a.stepZ});
+            value(at("animations", i) + ".range", a.range);
+        }
+        for (size_t i = 0; i < world.systems.size(); ++i) {
+            values(at("particleSystems", i) + ".origin", world.systems[i].origin);
+        }
     }
 
     void checkCameraAndLights()

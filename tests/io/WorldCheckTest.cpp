@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 
 #include "IoTestWorld.h"
@@ -43,6 +45,12 @@ const Broken brokenWorlds[] = {
     {"light zone", [](auto& w) { w.lightZones[0].zoneId = 9; }, "lightZones[0].zoneId", "zone id 9 names no zone"},
     {"system zone", [](auto& w) { w.systems[0].zoneId = 9; }, "particleSystems[0].zoneId", "zone id 9 names no zone"},
     {"camera zone", [](auto& w) { w.camera.zone = 9; }, "camera.zone", "zone id 9 names no zone"},
+    {"camera position", [](auto& w) { w.camera.position[1] = std::nan(""); }, "camera.position[1]",
+     "not a finite number within +-1e6"},
+    {"corner beyond the bound", [](auto& w) { tile(w, 0, Zone1Wall).corners[2].x = 2e6; }, "zones[0].tiles[1].corners[2][0]",
+     "not a finite number within +-1e6"},
+    {"particle origin", [](auto& w) { w.systems[0].origin[2] = INFINITY; }, "particleSystems[0].origin[2]",
+     "not a finite number within +-1e6"},
     {"sky zone", [](auto& w) { w.skyBox.skyZoneId = 9; }, "skyBox.skyZoneId",
      "zone id 9 is neither a zone nor a portal's target"},
     {"texture width",
