@@ -73,8 +73,12 @@ TEST_F(DemoWorld, EveryReferenceIsInRange) {
     forEachTile([&](const io::ZoneRecord& z, const TileRecord& t) {
         EXPECT_EQ(t.zoneId, z.id);
         EXPECT_LT(size_t(t.material), world->materials.size());
-        if (t.type == 3) EXPECT_TRUE(zoneExists(t.targetZoneId));
-        if (t.animation != -1) EXPECT_TRUE(t.animation > 0 && animationIds.count(t.animation)) << t.animation;
+        if (t.type == 3) {
+            EXPECT_TRUE(zoneExists(t.targetZoneId));
+        }
+        if (t.animation != -1) {
+            EXPECT_TRUE(t.animation > 0 && animationIds.count(t.animation)) << t.animation;
+        }
     });
     EXPECT_TRUE(zoneExists(world->camera.zone));
     EXPECT_TRUE(zoneExists(world->skyBox.skyZoneId));
@@ -114,8 +118,12 @@ TEST_F(DemoWorld, TilesArePlanarQuadsOrderedForTheHitTest) {
 TEST_F(DemoWorld, FloorsAreSeenFromAboveAndTheSkyZoneHasNoCeiling) {
     forEachTile([&](const io::ZoneRecord& z, const TileRecord& t) {
         P n = normal(t);
-        if (t.type == 1) EXPECT_LT(n.y, -0.99) << "floor in zone " << z.id;
-        if (z.id == world->skyBox.skyZoneId) EXPECT_LT(n.y, 0.5) << "a ceiling over the sky zone";
+        if (t.type == 1) {
+            EXPECT_LT(n.y, -0.99) << "floor in zone " << z.id;
+        }
+        if (z.id == world->skyBox.skyZoneId) {
+            EXPECT_LT(n.y, 0.5) << "a ceiling over the sky zone";
+        }
     });
 }
 
@@ -291,7 +299,9 @@ TEST_F(DemoWorld, FontSheetHasGlyphsInTheirCells) {
             int row = y - io::FontSheet::TopMargin;
             bool inCell = row >= 0 && row % io::FontSheet::RowPitch < io::FontSheet::CellHeight &&
                           row / io::FontSheet::RowPitch <= (134 - 32) / 16;
-            if (!inCell) ASSERT_EQ(font.pixels[size_t(y * font.width + x)], 0) << x << "," << y;
+            if (!inCell) {
+                ASSERT_EQ(font.pixels[size_t(y * font.width + x)], 0) << x << "," << y;
+            }
         }
 }
 

@@ -18,6 +18,11 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// These replace the global operators for the whole test program, so malloc
+// and free are the matching pair; GCC cannot see that through inlining and
+// warns about the pair at some optimisation levels.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
