@@ -65,6 +65,11 @@ struct HeadingCase {
     int heading;
 };
 
+void PrintTo(const HeadingCase& c, std::ostream* os)
+{
+    *os << "(" << c.direction.x << ", " << c.direction.y << ", " << c.direction.z << ") -> " << c.heading;
+}
+
 class VecHeading : public ::testing::TestWithParam<HeadingCase> {};
 
 TEST_P(VecHeading, TruncatesTheEngineDegree)

@@ -180,6 +180,8 @@ TEST(ParallelBake, GivesEveryTileTheSingleThreadSamplesAndMapsInBuildOrder)
     }
 }
 
+void PrintTo(const Walk& walk, std::ostream* os) { *os << walk.name; }
+
 INSTANTIATE_TEST_SUITE_P(Walks, RenderModes, ::testing::ValuesIn(walks),
                          [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
