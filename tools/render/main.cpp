@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -130,6 +131,14 @@ int render(const RenderOptions& options)
     if (!canvas->setViewport(Canvas3D::FrameWidth, Canvas3D::FrameHeight)) {
         std::fprintf(stderr, "corvane-render: out of memory for the frame and depth buffers\n");
         return exitError;
+    }
+    // The folder for every frame's picture is made when it does not exist yet.
+    if (!options.timedemo && !options.pngDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.pngDir, error);
+        if (error) {
+            throw std::runtime_error("cannot make the folder " + options.pngDir + ": " + error.message());
+        }
     }
     FrameOutput output(options.timedemo ? std::string() : options.trace);
     Run run{options, *canvas, virtualClock ? &**virtualClock : nullptr, {}};
