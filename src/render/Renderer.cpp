@@ -85,7 +85,23 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
 
 void Renderer::clearDepth()
 {
+    if (pool && height > 0) {
+        pool->run([&](int32_t band) { clearDepthOfBand(band, pool->size()); });
+        return;
+    }
     std::memset(depthBuffer.data(), farByte, depthBuffer.size() * sizeof(float));
+}
+
+// The scan lines a band mapper draws, so each thread clears the depth it is
+// about to test against (and finds it in its own cache).
+void Renderer::clearDepthOfBand(int32_t band, int32_t count)
+{
+    const int32_t blockRows = TextureMapper::bandBlockRows;
+    const size_t rowBytes = size_t(width) * sizeof(float);
+    for (int32_t top = band * blockRows; top < height; top += count * blockRows) {
+        const int32_t rows = std::min(blockRows, height - top);
+        std::memset(depthBuffer.data() + size_t(top) * size_t(width), farByte, size_t(rows) * rowBytes);
+    }
 }
 
 void Renderer::setThreads(int32_t count)
