@@ -71,6 +71,9 @@ void Engine::drawSkyBox()
 void Engine::drawTiles()
 {
     MaterialManager* materials = MaterialManager::instance();
+    // With several threads the pixels of new surfaces are filled by all of
+    // them when the tiles are drawn; ids and slots are handed out here, in order.
+    const bool deferFill = renderer->getThreads() > 1;
     for (Tile* tile : visibleTiles) {
         // Drawing always clips against the view frustum, whatever frustum
         // the traversal saw the tile through.
@@ -82,10 +85,11 @@ void Engine::drawTiles()
         if (Texture* texture = materials->textureFor(tile->material)) {
             const uint8_t brightness = brightnessOf(*tile);
             if (!surfaceCache->find(tile->surfaceId)) {
-                tile->surfaceId = surfaceCache->addLit(*texture, tile->lightMap, brightness);
+                tile->surfaceId = surfaceCache->addLit(*texture, tile->lightMap, brightness, deferFill);
             } else if (tile->scrollDirection != 0) {
                 // The lit surface follows the scrolled texture.
-                tile->surfaceId = surfaceCache->rebuildLit(tile->surfaceId, *texture, tile->lightMap, brightness);
+                tile->surfaceId =
+                    surfaceCache->rebuildLit(tile->surfaceId, *texture, tile->lightMap, brightness, deferFill);
             }
         }
         tile->computeTexCoords();

@@ -47,23 +47,24 @@ SurfaceCache::~SurfaceCache()
     }
 }
 
-int32_t SurfaceCache::addUnlit(const Texture& texture) { return add(texture, nullptr, 0, false); }
+int32_t SurfaceCache::addUnlit(const Texture& texture) { return add(texture, nullptr, 0, false, false); }
 
-int32_t SurfaceCache::addLit(const Texture& texture, const LightMap* lightMap, uint8_t brightness)
+int32_t SurfaceCache::addLit(const Texture& texture, const LightMap* lightMap, uint8_t brightness, bool deferFill)
 {
-    return add(texture, lightMap, brightness, true);
+    return add(texture, lightMap, brightness, true, deferFill);
 }
 
 // Every add spends an id, even one that finds no free slot: ids are never
 // handed out twice.
-int32_t SurfaceCache::add(const Texture& texture, const LightMap* lightMap, uint8_t brightness, bool lit)
+int32_t SurfaceCache::add(const Texture& texture, const LightMap* lightMap, uint8_t brightness, bool lit,
+                          bool deferFill)
 {
     const int32_t id = nextId++;
     const auto slot = std::find(slots.begin(), slots.end(), nullptr);
     if (slot == slots.end()) {
         return Full;
     }
-    *slot = build(id, texture, lightMap, brightness, lit);
+    *slot = build(id, {&texture, lightMap, brightness, lit}, deferFill);
     if (!*slot) {
         return OutOfMemory;
     }
@@ -73,14 +74,15 @@ int32_t SurfaceCache::add(const Texture& texture, const LightMap* lightMap, uint
 
 // In place: the same slot and id, a fresh surface of age 0. The old surface is
 // freed first, so a failed build leaves the slot empty.
-int32_t SurfaceCache::rebuildLit(int32_t id, const Texture& texture, const LightMap* lightMap, uint8_t brightness)
+int32_t SurfaceCache::rebuildLit(int32_t id, const Texture& texture, const LightMap* lightMap, uint8_t brightness,
+                                 bool deferFill)
 {
     std::unique_ptr<Surface>* slot = slotOf(id);
     if (!slot) {
         return NotFound;
     }
     release(*slot);
-    *slot = build(id, texture, lightMap, brightness, true);
+    *slot = build(id, {&texture, lightMap, brightness, true}, deferFill);
     if (!*slot) {
         return OutOfMemory;
     }
@@ -129,6 +131,8 @@ std::unique_ptr<Surface>* SurfaceCache::slotOf(int32_t id)
 
 void SurfaceCache::release(std::unique_ptr<Surface>& slot)
 {
+    // A surface rebuilt twice before the fill is filled once, as the second.
+    std::erase_if(pending, [&](const PendingFill& fill) { return fill.surface == slot.get(); });
     slotById.erase(slot->id);
     slot.reset();
 }
@@ -138,8 +142,28 @@ void SurfaceCache::release(std::unique_ptr<Surface>& slot)
 // each colour byte c becomes c * L / 256 rounded down, L being the brightness
 // plus the texel's light-map value, at most 255. Null when the texture has no
 // pixels to copy or memory runs out.
-std::unique_ptr<Surface> SurfaceCache::build(int32_t id, const Texture& texture, const LightMap* lightMap,
-                                             uint8_t brightness, bool lit) const
+std::unique_ptr<Surface> SurfaceCache::build(int32_t id, const Recipe& recipe, bool deferFill)
+{
+    std::unique_ptr<Surface> surface = allocate(id, *recipe.texture);
+    if (!surface) {
+        return nullptr;
+    }
+    if (deferFill) {
+        pending.push_back({surface.get(), recipe});
+    } else {
+        fill(*surface, recipe);
+    }
+    return surface;
+}
+
+void SurfaceCache::fillPending(int32_t part, int32_t parts) const
+{
+    for (size_t i = size_t(part); i < pending.size(); i += size_t(parts)) {
+        fill(*pending[i].surface, pending[i].recipe);
+    }
+}
+
+std::unique_ptr<Surface> SurfaceCache::allocate(int32_t id, const Texture& texture)
 {
     // A texture that failed to read may promise a size its storage lacks.
     if (texture.format != Image::Palettised || texture.width < 0 || texture.height < 0 || !texture.hasPixels() ||
@@ -158,13 +182,23 @@ std::unique_ptr<Surface> SurfaceCache::build(int32_t id, const Texture& texture,
     surface->id = id;
     surface->age = 0;
     surface->transparentKey = key;
+    return surface;
+}
 
+void SurfaceCache::fill(Surface& surface, const Recipe& recipe) const
+{
+    const Texture& texture = *recipe.texture;
+    const LightMap* lightMap = recipe.lightMap;
+    const uint8_t brightness = recipe.brightness;
+    const bool lit = recipe.lit;
+    const int32_t key = texture.transparentKey;
+    const bool marked = key != -1;
     const int width = texture.width;
     const int height = texture.height;
     const size_t bytesPerPixel = marked ? 4 : 3;
     const uint8_t* palette = texture.palette.data();
     const uint8_t* index = texture.pixels.data();
-    uint8_t* out = surface->pixels.data();
+    uint8_t* out = surface.pixels.data();
     // One texel: its three colour bytes through a row of the multiplication
     // table (the identity when unlit), and its coverage byte when keyed.
     const auto put = [&](const uint8_t* scale) {
@@ -196,5 +230,4 @@ std::unique_ptr<Surface> SurfaceCache::build(int32_t id, const Texture& texture,
             put(plain);
         }
     }
-    return surface;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "world/Image.h"
 
@@ -33,8 +34,19 @@ public:
     virtual ~SurfaceCache();
 
     int32_t addUnlit(const Texture& texture);
-    int32_t addLit(const Texture& texture, const LightMap* lightMap, uint8_t brightness);
-    int32_t rebuildLit(int32_t id, const Texture& texture, const LightMap* lightMap, uint8_t brightness);
+    // With deferFill the ids, slots and ages are settled at once, in call
+    // order, and only the pixels wait for fillPending: a surface added this
+    // way must not be read before then.
+    int32_t addLit(const Texture& texture, const LightMap* lightMap, uint8_t brightness, bool deferFill = false);
+    int32_t rebuildLit(int32_t id, const Texture& texture, const LightMap* lightMap, uint8_t brightness,
+                       bool deferFill = false);
+    bool hasPending() const { return !pending.empty(); }
+    // Fills every parts-th waiting surface from `part` on; one call per part
+    // (each on a thread of its own) fills them all. Only the pixels of the
+    // waiting surfaces are written.
+    void fillPending(int32_t part, int32_t parts) const;
+    // Forgets the waiting surfaces once every part has filled its share.
+    void endPending() { pending.clear(); }
     // Marks a found surface as used (age 0).
     Surface* find(int32_t id);
     void endFrame();
@@ -48,7 +60,7 @@ public:
 private:
     SurfaceCache();
 
-    int32_t add(const Texture& texture, const LightMap* lightMap, uint8_t brightness, bool lit);
+    int32_t add(const Texture& texture, const LightMap* lightMap, uint8_t brightness, bool lit, bool deferFill);
     // The slot holding the surface with this id, or null.
     std::unique_ptr<Surface>* slotOf(int32_t id);
     // Empties a slot and forgets its id.
@@ -57,6 +69,23 @@ private:
     // id -> slot of every surface the cache holds, so a lookup per triangle
     // does not scan the 1000 slots.
     std::unordered_map<int32_t, int> slotById;
-    std::unique_ptr<Surface> build(int32_t id, const Texture& texture, const LightMap* lightMap,
-                                   uint8_t brightness, bool lit) const;
+    // What a surface is built from; the texture and light map outlive the
+    // frame in which its fill waits.
+    struct Recipe {
+        const Texture* texture;
+        const LightMap* lightMap;
+        uint8_t brightness;
+        bool lit;
+    };
+    struct PendingFill {
+        Surface* surface;
+        Recipe recipe;
+    };
+    // The surface with its pixels, or (deferFill) with its pixels queued.
+    std::unique_ptr<Surface> build(int32_t id, const Recipe& recipe, bool deferFill);
+    // The empty surface for the texture, or null.
+    static std::unique_ptr<Surface> allocate(int32_t id, const Texture& texture);
+    void fill(Surface& surface, const Recipe& recipe) const;
+
+    std::vector<PendingFill> pending;
 };

@@ -133,6 +133,7 @@ void Renderer::setReference(bool on)
 // also for an empty list.
 void Renderer::drawTiles(const std::vector<Tile*>& tiles)
 {
+    fillPendingSurfaces();
     // Before the first viewport there is nothing to draw into.
     if (frustum && pool && frameBuffer) {
         drawTilesInBands(tiles, float(frustum->focal));
@@ -177,6 +178,20 @@ void Renderer::drawTilesInBands(const std::vector<Tile*>& tiles, float focal)
             mapper.drawTriangleFrom(work.surface, height, focal, *work.triangle, frameBuffer, depth, width);
         }
     });
+}
+
+// The surfaces whose pixels were left until now, shared out over the threads.
+void Renderer::fillPendingSurfaces()
+{
+    if (!surfaceCache->hasPending()) {
+        return;
+    }
+    if (pool) {
+        pool->run([&](int32_t part) { surfaceCache->fillPending(part, pool->size()); });
+    } else {
+        surfaceCache->fillPending(0, 1);
+    }
+    surfaceCache->endPending();
 }
 
 void Renderer::drawParticles(const std::vector<Partikel*>& particles)

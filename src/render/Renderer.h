@@ -53,6 +53,7 @@ private:
     Renderer();
     void drawTilesInBands(const std::vector<Tile*>& tiles, float focal);
     void clearDepthOfBand(int32_t band, int32_t count);
+    void fillPendingSurfaces();
 
     // A triangle to draw with the surface found for it on this thread.
     struct BandWork {

@@ -251,3 +251,27 @@ TEST_F(SurfaceCacheTest, TextureWithoutPixelsGivesNoSurface)
 }
 
 }  // namespace
+
+// Deferred builds hand out ids and slots at once; the pixels appear only when
+// every part has filled its share, and a surface rebuilt twice in between is
+// filled as its last rebuild asked (200 * 64 / 256 = 50, 200 * 255 / 256 = 199).
+TEST_F(SurfaceCacheTest, DeferredFillsGiveTheImmediatePixels)
+{
+    const auto texture = greyTexture(2, 2, 200);
+    const int32_t first = cache().addLit(*texture, nullptr, 255, true);
+    const int32_t second = cache().addLit(*texture, nullptr, 128, true);
+    EXPECT_EQ(cache().rebuildLit(second, *texture, nullptr, 64, true), second);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    ASSERT_NE(cache().slots[1], nullptr);
+    EXPECT_EQ(cache().slots[1]->pixels[0], 0) << "not filled before fillPending";
+    ASSERT_TRUE(cache().hasPending());
+    cache().fillPending(0, 2);
+    cache().fillPending(1, 2);
+    cache().endPending();
+    EXPECT_FALSE(cache().hasPending());
+    for (size_t k = 0; k < 12; ++k) {
+        EXPECT_EQ(cache().slots[0]->pixels[k], 199);
+        EXPECT_EQ(cache().slots[1]->pixels[k], 50);
+    }
+}
