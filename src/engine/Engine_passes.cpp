@@ -27,6 +27,10 @@ uint8_t brightnessOf(const Tile& tile)
     return uint8_t(int(scaled));
 }
 
+// With several threads the pixels of new surfaces are filled by all of them
+// when the tiles are drawn; ids and slots are still handed out here, in order.
+bool defersSurfaceFills(const Renderer& renderer) { return renderer.getThreads() > 1; }
+
 }  // namespace
 
 void Engine::animate()
@@ -48,6 +52,7 @@ void Engine::drawSkyBox()
 {
     MaterialManager* materials = MaterialManager::instance();
     skyTiles.clear();
+    const bool deferFill = defersSurfaceFills(*renderer);
     for (int slot = 0; slot < SkyBox::Faces; ++slot) {
         Tile& tile = skyBox->tile(slot);
         // Rotated only: the cube stays centred on the eye.
@@ -61,7 +66,7 @@ void Engine::drawSkyBox()
         Texture* texture = materials->textureFor(tile.material);
         // The sky is never lit.
         if (texture && !surfaceCache->find(tile.surfaceId)) {
-            tile.surfaceId = surfaceCache->addUnlit(*texture);
+            tile.surfaceId = surfaceCache->addUnlit(*texture, deferFill);
         }
         skyTiles.push_back(&tile);
     }
@@ -71,9 +76,7 @@ void Engine::drawSkyBox()
 void Engine::drawTiles()
 {
     MaterialManager* materials = MaterialManager::instance();
-    // With several threads the pixels of new surfaces are filled by all of
-    // them when the tiles are drawn; ids and slots are handed out here, in order.
-    const bool deferFill = renderer->getThreads() > 1;
+    const bool deferFill = defersSurfaceFills(*renderer);
     for (Tile* tile : visibleTiles) {
         // Drawing always clips against the view frustum, whatever frustum
         // the traversal saw the tile through.

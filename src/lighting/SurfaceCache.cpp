@@ -47,7 +47,10 @@ SurfaceCache::~SurfaceCache()
     }
 }
 
-int32_t SurfaceCache::addUnlit(const Texture& texture) { return add(texture, nullptr, 0, false, false); }
+int32_t SurfaceCache::addUnlit(const Texture& texture, bool deferFill)
+{
+    return add(texture, nullptr, 0, false, deferFill);
+}
 
 int32_t SurfaceCache::addLit(const Texture& texture, const LightMap* lightMap, uint8_t brightness, bool deferFill)
 {
@@ -156,11 +159,19 @@ std::unique_ptr<Surface> SurfaceCache::build(int32_t id, const Recipe& recipe, b
     return surface;
 }
 
-void SurfaceCache::fillPending(int32_t part, int32_t parts) const
+// Surfaces differ in size, so they are handed out one at a time rather than
+// dealt out in advance.
+void SurfaceCache::fillPending()
 {
-    for (size_t i = size_t(part); i < pending.size(); i += size_t(parts)) {
+    for (size_t i = nextPending++; i < pending.size(); i = nextPending++) {
         fill(*pending[i].surface, pending[i].recipe);
     }
+}
+
+void SurfaceCache::endPending()
+{
+    pending.clear();
+    nextPending = 0;
 }
 
 std::unique_ptr<Surface> SurfaceCache::allocate(int32_t id, const Texture& texture)

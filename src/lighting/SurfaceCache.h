@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -33,7 +34,7 @@ public:
     static SurfaceCache* instance();
     virtual ~SurfaceCache();
 
-    int32_t addUnlit(const Texture& texture);
+    int32_t addUnlit(const Texture& texture, bool deferFill = false);
     // With deferFill the ids, slots and ages are settled at once, in call
     // order, and only the pixels wait for fillPending: a surface added this
     // way must not be read before then.
@@ -41,12 +42,12 @@ public:
     int32_t rebuildLit(int32_t id, const Texture& texture, const LightMap* lightMap, uint8_t brightness,
                        bool deferFill = false);
     bool hasPending() const { return !pending.empty(); }
-    // Fills every parts-th waiting surface from `part` on; one call per part
-    // (each on a thread of its own) fills them all. Only the pixels of the
-    // waiting surfaces are written.
-    void fillPending(int32_t part, int32_t parts) const;
-    // Forgets the waiting surfaces once every part has filled its share.
-    void endPending() { pending.clear(); }
+    // Fills waiting surfaces, each one taken by the first caller to reach it,
+    // until none is left: any number of threads may call it at once, and
+    // only the pixels of the waiting surfaces are written.
+    void fillPending();
+    // Forgets the waiting surfaces once every caller of fillPending is done.
+    void endPending();
     // Marks a found surface as used (age 0).
     Surface* find(int32_t id);
     void endFrame();
@@ -88,4 +89,5 @@ private:
     void fill(Surface& surface, const Recipe& recipe) const;
 
     std::vector<PendingFill> pending;
+    std::atomic<size_t> nextPending = 0;
 };

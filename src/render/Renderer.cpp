@@ -187,9 +187,9 @@ void Renderer::fillPendingSurfaces()
         return;
     }
     if (pool) {
-        pool->run([&](int32_t part) { surfaceCache->fillPending(part, pool->size()); });
+        pool->run([&](int32_t) { surfaceCache->fillPending(); });
     } else {
-        surfaceCache->fillPending(0, 1);
+        surfaceCache->fillPending();
     }
     surfaceCache->endPending();
 }

@@ -266,8 +266,7 @@ TEST_F(SurfaceCacheTest, DeferredFillsGiveTheImmediatePixels)
     ASSERT_NE(cache().slots[1], nullptr);
     EXPECT_EQ(cache().slots[1]->pixels[0], 0) << "not filled before fillPending";
     ASSERT_TRUE(cache().hasPending());
-    cache().fillPending(0, 2);
-    cache().fillPending(1, 2);
+    cache().fillPending();
     cache().endPending();
     EXPECT_FALSE(cache().hasPending());
     for (size_t k = 0; k < 12; ++k) {
