@@ -4,31 +4,28 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "io/WorldWriter.h"
 
 // Big-endian record bytes for the effects readers, written to a file of the
 // test's own name in the temporary folder.
 class ByteFile {
 public:
+    // The encoding is the world writer's own.
     ByteFile& int32(int32_t value)
     {
-        const uint32_t u = uint32_t(value);
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(uint8_t(u >> shift));
-        }
-        return *this;
+        io::ByteWriter writer;
+        writer.writeInt(value);
+        return append(writer);
     }
 
     ByteFile& float64(double value)
     {
-        uint64_t u = 0;
-        std::memcpy(&u, &value, sizeof u);
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            bytes.push_back(uint8_t(u >> shift));
-        }
-        return *this;
+        io::ByteWriter writer;
+        writer.writeDouble(value);
+        return append(writer);
     }
 
     ByteFile& fill(size_t count, uint8_t value)
@@ -54,4 +51,11 @@ public:
     }
 
     std::vector<uint8_t> bytes;
+
+private:
+    ByteFile& append(const io::ByteWriter& writer)
+    {
+        bytes.insert(bytes.end(), writer.bytes().begin(), writer.bytes().end());
+        return *this;
+    }
 };

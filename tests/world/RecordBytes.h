@@ -9,9 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "io/WorldWriter.h"
 
 namespace recordbytes {
 
@@ -29,23 +30,19 @@ struct TileFields {
 
 class RecordBytes {
 public:
+    // The encoding is the world writer's own.
     RecordBytes& i32(int32_t value)
     {
-        const uint32_t bits = uint32_t(value);
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(uint8_t(bits >> shift));
-        }
-        return *this;
+        io::ByteWriter writer;
+        writer.writeInt(value);
+        return raw(writer.bytes());
     }
 
     RecordBytes& f64(double value)
     {
-        uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            bytes.push_back(uint8_t(bits >> shift));
-        }
-        return *this;
+        io::ByteWriter writer;
+        writer.writeDouble(value);
+        return raw(writer.bytes());
     }
 
     RecordBytes& raw(const std::vector<uint8_t>& run)
