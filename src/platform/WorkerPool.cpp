@@ -2,6 +2,26 @@
 
 #include <algorithm>
 
+namespace {
+
+using std::chrono::steady_clock;
+
+// Tells the core this is a wait loop, so it spends less power and leaves
+// more room to a sibling thread.
+inline void relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Spinning checks the clock only every so many rounds.
+constexpr int roundsPerClockRead = 64;
+
+}  // namespace
+
 WorkerPool::WorkerPool(int32_t parts)
 {
     for (int32_t part = 1; part < parts; ++part) {
@@ -11,9 +31,11 @@ WorkerPool::WorkerPool(int32_t parts)
 
 WorkerPool::~WorkerPool()
 {
+    stopping.store(true);
     {
+        // Taken so that a thread between its last look and its wait cannot
+        // miss the notification.
         std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
     }
     started.notify_all();
     for (std::thread& thread : threads) {
@@ -27,17 +49,52 @@ void WorkerPool::run(const std::function<void(int32_t)>& work)
         work(0);
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        job = &work;
-        running = int32_t(threads.size());
-        ++generation;
+    job = &work;
+    running.store(int32_t(threads.size()), std::memory_order_relaxed);
+    // Sequentially consistent with the sleepers count below and in awaitJob:
+    // either this sees a thread going to sleep and wakes it, or that thread
+    // sees the new generation and does not sleep.
+    generation.fetch_add(1);
+    if (sleepers.load() > 0) {
+        { std::lock_guard<std::mutex> lock(mutex); }
+        started.notify_all();
     }
-    started.notify_all();
     work(0);
-    std::unique_lock<std::mutex> lock(mutex);
-    finished.wait(lock, [this] { return running == 0; });
+    awaitParts();
     job = nullptr;
+}
+
+// The other parts are as short as this thread's own, so waiting for them is
+// a spin; past the watch time (a thread that lost its core) it yields.
+void WorkerPool::awaitParts()
+{
+    const steady_clock::time_point deadline = steady_clock::now() + watchTime;
+    bool yielding = false;
+    for (int round = 1; running.load(std::memory_order_acquire) != 0; ++round) {
+        if (yielding) {
+            std::this_thread::yield();
+            continue;
+        }
+        relax();
+        yielding = round % roundsPerClockRead == 0 && steady_clock::now() > deadline;
+    }
+}
+
+bool WorkerPool::awaitJob(uint64_t seen)
+{
+    const auto due = [&] { return generation.load(std::memory_order_acquire) != seen || stopping.load(); };
+    const steady_clock::time_point deadline = steady_clock::now() + watchTime;
+    for (int round = 1; !due(); ++round) {
+        relax();
+        if (round % roundsPerClockRead == 0 && steady_clock::now() > deadline) {
+            std::unique_lock<std::mutex> lock(mutex);
+            sleepers.fetch_add(1);
+            started.wait(lock, due);
+            sleepers.fetch_sub(1);
+            break;
+        }
+    }
+    return !stopping.load();
 }
 
 int32_t WorkerPool::hardwareThreads() { return int32_t(std::max(1u, std::thread::hardware_concurrency())); }
@@ -45,19 +102,9 @@ int32_t WorkerPool::hardwareThreads() { return int32_t(std::max(1u, std::thread:
 void WorkerPool::serve(int32_t part)
 {
     uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-        started.wait(lock, [&] { return stopping || generation != seen; });
-        if (stopping) {
-            return;
-        }
-        seen = generation;
-        const std::function<void(int32_t)>& work = *job;
-        lock.unlock();
-        work(part);
-        lock.lock();
-        if (--running == 0) {
-            finished.notify_one();
-        }
+    while (awaitJob(seen)) {
+        seen = generation.load(std::memory_order_acquire);
+        (*job)(part);
+        running.fetch_sub(1, std::memory_order_acq_rel);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -8,8 +10,10 @@
 #include <vector>
 
 // A fixed set of threads that run one job together: job(part) for every part
-// 0 .. size() - 1, part 0 on the calling thread. The threads wait between jobs,
-// so a job per frame costs a wake-up, not a thread start.
+// 0 .. size() - 1, part 0 on the calling thread. A frame hands out several
+// short jobs a few microseconds apart, so an idle thread first watches for
+// the next job for a moment (a wake-up through the kernel costs more than
+// such a job's share) and only then sleeps until it is woken.
 class WorkerPool {
 public:
     // At least one part; size() - 1 threads of its own.
@@ -19,21 +23,28 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     int32_t size() const { return int32_t(threads.size()) + 1; }
-    // Returns when every part has run.
+    // Returns when every part has run; what the parts wrote is visible then.
     void run(const std::function<void(int32_t part)>& job);
 
     // The number of hardware threads, at least 1.
     static int32_t hardwareThreads();
 
+    // How long an idle thread watches for the next job before it sleeps.
+    static constexpr std::chrono::microseconds watchTime{200};
+
 private:
     void serve(int32_t part);
+    // False when the pool is being destroyed.
+    bool awaitJob(uint64_t seen);
+    void awaitParts();
 
     std::vector<std::thread> threads;
     std::mutex mutex;
     std::condition_variable started;
-    std::condition_variable finished;
+    // Written before generation moves on, read after it has.
     const std::function<void(int32_t)>* job = nullptr;
-    uint64_t generation = 0;
-    int32_t running = 0;
-    bool stopping = false;
+    std::atomic<uint64_t> generation{0};
+    std::atomic<int32_t> running{0};
+    std::atomic<int32_t> sleepers{0};
+    std::atomic<bool> stopping{false};
 };

@@ -278,29 +278,50 @@ void TextureMapper::walkEdges()
     }
 }
 
-// Scan lines first .. end - 1, upwards. Lines below the picture are only
-// stepped over, so the edges reach the visible ones with the same sums; once
-// a line lies above the picture, so do all later ones.
+// Scan lines first .. end - 1, upwards. Lines below the picture and lines
+// of other bands are only stepped over, so the edges reach this band's lines
+// with the same sums; once a line lies above the picture, so do all later
+// ones. Band ownership changes only at block boundaries, so it is settled
+// once a block.
 void TextureMapper::drawRows(int32_t first, int32_t end)
 {
-    for (int32_t y = first; y < end; ++y) {
-        if (y > lastRow) {
-            return;
-        }
-        if (y >= 0 && inBand(y)) {
-            if (reference) {
-                drawSpan(y);
-            } else if (transparentKey != -1) {
-                drawSpanFast<true>(y);
-            } else {
-                drawSpanFast<false>(y);
+    int32_t y = first;
+    for (; y < end && y < 0; ++y) {
+        stepEdges();
+    }
+    const int32_t last = std::min(end, lastRow + 1);
+    while (y < last) {
+        const int32_t blockEnd = std::min(last, (y / bandBlockRows + 1) * bandBlockRows);
+        if (inBand(y)) {
+            for (; y < blockEnd; ++y) {
+                drawSpanOf(y);
+                stepEdges();
+            }
+        } else {
+            for (; y < blockEnd; ++y) {
+                stepEdges();
             }
         }
-        leftX += leftDx;
-        rightX += rightDx;
-        leftW += leftDw;
-        leftUw += leftDuw;
-        leftVw += leftDvw;
+    }
+}
+
+void TextureMapper::stepEdges()
+{
+    leftX += leftDx;
+    rightX += rightDx;
+    leftW += leftDw;
+    leftUw += leftDuw;
+    leftVw += leftDvw;
+}
+
+void TextureMapper::drawSpanOf(int32_t y)
+{
+    if (reference) {
+        drawSpan(y);
+    } else if (transparentKey != -1) {
+        drawSpanFast<true>(y);
+    } else {
+        drawSpanFast<false>(y);
     }
 }
 

@@ -63,6 +63,8 @@ private:
     bool computeGradients();
     void walkEdges();
     void drawRows(int32_t first, int32_t end);
+    void stepEdges();
+    void drawSpanOf(int32_t row);
     bool inBand(int32_t row) const;
 
     // Where a span starts: its first visible column with w, u*w and v*w

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/WorkerPool.h"
+
+namespace {
+
+// Every part of every job exactly once, whether the threads are still
+// watching for work (jobs back to back) or asleep (a pause longer than the
+// watch time before each job): a lost wake-up hangs, a part run twice or
+// skipped shows in the counts.
+class WorkerPoolJobs : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WorkerPoolJobs, EveryPartRunsOncePerJob)
+{
+    const bool pauseBetweenJobs = GetParam();
+    const int32_t parts = 5;
+    const int jobs = pauseBetweenJobs ? 40 : 3000;
+    WorkerPool pool(parts);
+    ASSERT_EQ(pool.size(), parts);
+    std::vector<int> runs(parts, 0);  // each part writes only its own entry
+    for (int job = 0; job < jobs; ++job) {
+        if (pauseBetweenJobs) {
+            std::this_thread::sleep_for(WorkerPool::watchTime * 5);
+        }
+        pool.run([&](int32_t part) { ++runs[size_t(part)]; });
+        // Plain writes of the parts are visible once run returns.
+        for (int32_t part = 0; part < parts; ++part) {
+            ASSERT_EQ(runs[size_t(part)], job + 1) << "part " << part << " after job " << job;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pool, WorkerPoolJobs, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AsleepBetweenJobs" : "BackToBack"; });
+
+TEST(WorkerPool, PartZeroRunsOnTheCallingThreadAndTheOthersElsewhere)
+{
+    WorkerPool pool(3);
+    std::vector<std::thread::id> ids(3);
+    pool.run([&](int32_t part) { ids[size_t(part)] = std::this_thread::get_id(); });
+    EXPECT_EQ(ids[0], std::this_thread::get_id());
+    EXPECT_NE(ids[1], std::this_thread::get_id());
+    EXPECT_NE(ids[2], std::this_thread::get_id());
+    EXPECT_NE(ids[1], ids[2]);
+}
+
+TEST(WorkerPool, OnePartIsTheCallerAlone)
+{
+    WorkerPool pool(1);
+    EXPECT_EQ(pool.size(), 1);
+    std::thread::id ran;
+    pool.run([&](int32_t part) {
+        EXPECT_EQ(part, 0);
+        ran = std::this_thread::get_id();
+    });
+    EXPECT_EQ(ran, std::this_thread::get_id());
+}
+
+// A pool is destroyed with its threads watching for work and with them
+// asleep; either way the destructor returns.
+TEST(WorkerPool, DestroyedWhileWatchingOrAsleep)
+{
+    std::atomic<int> total{0};
+    {
+        WorkerPool watching(4);
+        watching.run([&](int32_t) { ++total; });
+    }
+    {
+        WorkerPool asleep(4);
+        asleep.run([&](int32_t) { ++total; });
+        std::this_thread::sleep_for(WorkerPool::watchTime * 5);
+    }
+    EXPECT_EQ(total.load(), 8);
+}
+
+}  // namespace
