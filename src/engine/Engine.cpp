@@ -150,6 +150,7 @@ void Engine::renderFrame()
     if (statsVisible) {
         drawStatistics();
     }
+    renderer->flush();
     busy = false;
 }
 

@@ -1,6 +1,7 @@
 #include "render/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -45,7 +46,7 @@ Renderer::Renderer()
 Renderer::~Renderer()
 {
     pool.reset();
-    bandMappers.clear();
+    workers.clear();
     delete textureMapper;
     delete frustum;
     delete spriteMapper;
@@ -71,10 +72,13 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
     } catch (const std::length_error&) {
         return false;  // more floats than a vector can hold
     }
+    // What was queued goes into the old buffers.
+    flush();
     width = viewWidth;
     height = viewHeight;
     frameBuffer = pixels;
     depthBuffer.swap(depth);
+    queue.reset(height);
     delete frustum;
     frustum = new Frustum(width, height);
     if (frameBuffer) {
@@ -85,37 +89,34 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
 
 void Renderer::clearDepth()
 {
-    if (pool && height > 0) {
-        pool->run([&](int32_t band) { clearDepthOfBand(band, pool->size()); });
+    if (pool) {
+        queue.addClear();
         return;
     }
     std::memset(depthBuffer.data(), farByte, depthBuffer.size() * sizeof(float));
 }
 
-// The scan lines a band mapper draws, so each thread clears the depth it is
-// about to test against (and finds it in its own cache).
-void Renderer::clearDepthOfBand(int32_t band, int32_t count)
+// Scan lines count from the bottom of the picture, buffer rows from its top.
+void Renderer::clearDepthOfBlock(int32_t block)
 {
-    const int32_t blockRows = TextureMapper::bandBlockRows;
-    const size_t rowBytes = size_t(width) * sizeof(float);
-    for (int32_t top = band * blockRows; top < height; top += count * blockRows) {
-        const int32_t rows = std::min(blockRows, height - top);
-        std::memset(depthBuffer.data() + size_t(top) * size_t(width), farByte, size_t(rows) * rowBytes);
-    }
+    const int32_t first = block * BlockQueue::blockRows;
+    const int32_t end = std::min(first + BlockQueue::blockRows, height);
+    const size_t top = size_t(height - end);
+    std::memset(depthBuffer.data() + top * size_t(width), farByte, size_t(end - first) * size_t(width) * sizeof(float));
 }
 
 void Renderer::setThreads(int32_t count)
 {
+    flush();
     pool.reset();
-    bandMappers.clear();
+    workers.clear();
     if (count <= 1) {
         return;
     }
     pool = std::make_unique<WorkerPool>(count);
-    for (int32_t band = 0; band < count; ++band) {
-        bandMappers.push_back(TextureMapper::createBandMapper());
-        bandMappers.back()->setBand(band, count);
-        bandMappers.back()->reference = textureMapper->reference;
+    for (int32_t part = 0; part < count; ++part) {
+        workers.push_back(TextureMapper::createWorker());
+        workers.back()->reference = textureMapper->reference;
     }
 }
 
@@ -124,7 +125,7 @@ int32_t Renderer::getThreads() const { return pool ? pool->size() : 1; }
 void Renderer::setReference(bool on)
 {
     textureMapper->reference = on;
-    for (auto& mapper : bandMappers) {
+    for (auto& mapper : workers) {
         mapper->reference = on;
     }
 }
@@ -133,11 +134,11 @@ void Renderer::setReference(bool on)
 // also for an empty list.
 void Renderer::drawTiles(const std::vector<Tile*>& tiles)
 {
-    fillPendingSurfaces();
     // Before the first viewport there is nothing to draw into.
     if (frustum && pool && frameBuffer) {
-        drawTilesInBands(tiles, float(frustum->focal));
+        queueTiles(tiles, float(frustum->focal));
     } else if (frustum) {
+        fillPendingSurfaces();
         const float focal = float(frustum->focal);
         for (Tile* tile : tiles) {
             tile->buildTriangles();
@@ -151,33 +152,54 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
     surfaceCache->endFrame();
 }
 
-// The same triangles in the same order, drawn by every band into its own
-// scan lines. What is not thread-safe happens first, here: the fans are
-// built and every triangle's surface is found (which marks it used), exactly
-// as the single walk would in between its triangles, where drawing changes
-// neither the tiles nor the cache.
-void Renderer::drawTilesInBands(const std::vector<Tile*>& tiles, float focal)
+// The same triangles in the same order, queued. The fans are built and every
+// triangle's surface is found (which marks it used) here, on the thread that
+// owns the tiles and the cache, exactly as the single walk would in between
+// its triangles, where drawing changes neither.
+void Renderer::queueTiles(const std::vector<Tile*>& tiles, float focal)
 {
     for (Tile* tile : tiles) {
         tile->buildTriangles();
     }
-    // A tile listed twice rebuilds the same fan; the pointers are taken once
-    // every fan is final.
-    bandWork.clear();
+    // A tile listed twice rebuilds the same fan; the triangles are queued
+    // once every fan is final.
     for (Tile* tile : tiles) {
         const int32_t count = std::min(tile->triangleCount, int32_t(tile->triangles.size()));
         for (int32_t i = 0; i < count; ++i) {
             const Triangle& triangle = tile->triangles[size_t(i)];
-            bandWork.push_back({&triangle, surfaceCache->find(triangle.surfaceId)});
+            textureMapper->queueTriangle(surfaceCache->find(triangle.surfaceId), height, focal, triangle, frameBuffer,
+                                         depthBuffer.data(), width, queue);
         }
     }
-    float* depth = depthBuffer.data();
-    pool->run([&](int32_t band) {
-        TextureMapper& mapper = *bandMappers[size_t(band)];
-        for (const BandWork& work : bandWork) {
-            mapper.drawTriangleFrom(work.surface, height, focal, *work.triangle, frameBuffer, depth, width);
+}
+
+// What was queued, block by block over the threads. The surfaces' pixels are
+// filled first: queued pieces read them, queuing did not.
+void Renderer::flush()
+{
+    if (queue.empty()) {
+        return;
+    }
+    fillPendingSurfaces();
+    std::atomic<int32_t> next{0};
+    pool->run([&](int32_t part) {
+        TextureMapper& mapper = *workers[size_t(part)];
+        for (int32_t block = next++; block < queue.blockCount(); block = next++) {
+            drawBlock(mapper, block);
         }
     });
+    queue.reset(height);
+}
+
+void Renderer::drawBlock(TextureMapper& mapper, int32_t block)
+{
+    for (uint32_t command : queue.commandsOf(block)) {
+        if (command == BlockQueue::clearCommand) {
+            clearDepthOfBlock(block);
+        } else {
+            mapper.drawPiece(queue, command);
+        }
+    }
 }
 
 // The surfaces whose pixels were left until now, shared out over the threads.
@@ -196,6 +218,7 @@ void Renderer::fillPendingSurfaces()
 
 void Renderer::drawParticles(const std::vector<Partikel*>& particles)
 {
+    flush();
     if (!frustum) {
         return;
     }
@@ -207,6 +230,7 @@ void Renderer::drawParticles(const std::vector<Partikel*>& particles)
 // A Text whose string was never set is not drawn.
 void Renderer::drawTexts(const std::vector<Text*>& texts)
 {
+    flush();
     for (const Text* text : texts) {
         if (text->string()) {
             textMapper->drawText(frameBuffer, text->string(), text->x, text->y);

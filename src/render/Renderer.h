@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "render/BlockQueue.h"
+
 class Frustum;
 class Partikel;
 class SpriteMapper;
@@ -12,9 +14,7 @@ class Text;
 class TextMapper;
 class TextureMapper;
 class Tile;
-class Triangle;
 class WorkerPool;
-struct Surface;
 
 // The one way pixels reach the frame buffer: depth buffer, and the tile,
 // sprite and text rasterisers.
@@ -26,14 +26,18 @@ public:
     // False (and nothing set up) when the depth buffer cannot be allocated or
     // the size has no pixels.
     bool setViewport(int32_t width, int32_t height, uint8_t* frameBuffer);
+    // With several threads, depth clears and tile lists are queued (the tiles
+    // and the surface cache are done with at once) and drawn together by
+    // flush, which drawParticles and drawTexts call first.
     void clearDepth();
     void drawTiles(const std::vector<Tile*>& tiles);
+    void flush();
     void drawParticles(const std::vector<Partikel*>& particles);
     void drawTexts(const std::vector<Text*>& texts);
 
-    // Tiles drawn by this many threads, each owning bands of scan lines
-    // (1: the texture mapper alone, on the calling thread). The picture is the
-    // same for every count.
+    // Tiles drawn by this many threads, which share the picture out in blocks
+    // of scan lines (1: the texture mapper alone, on the calling thread, at
+    // once). The picture is the same for every count.
     void setThreads(int32_t count);
     int32_t getThreads() const;
     // The texture mapper's plain span loop, for comparison.
@@ -51,16 +55,13 @@ public:
 
 private:
     Renderer();
-    void drawTilesInBands(const std::vector<Tile*>& tiles, float focal);
-    void clearDepthOfBand(int32_t band, int32_t count);
+    void queueTiles(const std::vector<Tile*>& tiles, float focal);
+    void drawBlock(TextureMapper& mapper, int32_t block);
+    void clearDepthOfBlock(int32_t block);
     void fillPendingSurfaces();
 
-    // A triangle to draw with the surface found for it on this thread.
-    struct BandWork {
-        const Triangle* triangle;
-        const Surface* surface;
-    };
     std::unique_ptr<WorkerPool> pool;
-    std::vector<std::unique_ptr<TextureMapper>> bandMappers;
-    std::vector<BandWork> bandWork;
+    // One mapper per thread of the pool.
+    std::vector<std::unique_ptr<TextureMapper>> workers;
+    BlockQueue queue;
 };

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "lighting/SurfaceCache.h"
+#include "render/BlockQueue.h"
 #include "world/Image.h"
 #include "world/Texture.h"
 #include "world/Triangle.h"
@@ -65,15 +66,9 @@ TextureMapper::~TextureMapper()
 
 TextureMapper::TextureMapper() : wideLanes(__builtin_cpu_supports("avx2")) {}
 
-std::unique_ptr<TextureMapper> TextureMapper::createBandMapper()
+std::unique_ptr<TextureMapper> TextureMapper::createWorker()
 {
     return std::unique_ptr<TextureMapper>(new TextureMapper());
-}
-
-void TextureMapper::setBand(int32_t index, int32_t count)
-{
-    bandCount = std::max(count, int32_t(1));
-    bandIndex = std::clamp(index, int32_t(0), bandCount - 1);
 }
 
 // One triangle: project, sort by scan line, gradients of 1/z, u/z and v/z,
@@ -93,18 +88,68 @@ void TextureMapper::drawTriangle(int32_t viewHeight, float viewFocal, const Tria
 void TextureMapper::drawTriangleFrom(const Surface* found, int32_t viewHeight, float viewFocal,
                                      const Triangle& triangle, uint8_t* frame, float* depth, int32_t viewWidth)
 {
+    if (prepare(found, viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
+        walkEdges();
+    }
+}
+
+void TextureMapper::queueTriangle(const Surface* found, int32_t viewHeight, float viewFocal,
+                                  const Triangle& triangle, uint8_t* frame, float* depth, int32_t viewWidth,
+                                  BlockQueue& into)
+{
+    if (!prepare(found, viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
+        return;
+    }
+    into.addTriangle(spanSetup());
+    queue = &into;
+    walkEdges();
+    queue = nullptr;
+}
+
+void TextureMapper::drawPiece(const BlockQueue& from, uint32_t index)
+{
+    const BlockQueue::Piece& piece = from.piece(index);
+    useSpanSetup(from.triangle(piece.triangle));
+    edge = piece.edges;
+    for (int32_t y = piece.first; y < piece.end; ++y) {
+        drawSpanOf(y);
+        stepEdges();
+    }
+}
+
+bool TextureMapper::prepare(const Surface* found, int32_t viewHeight, float viewFocal, const Triangle& triangle,
+                            uint8_t* frame, float* depth, int32_t viewWidth)
+{
     surface = found;
     if (!setUp(viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
-        return;
+        return false;
     }
     project(corner0, triangle.texU0, triangle.texV0, vertex[0]);
     project(corner1, triangle.texU1, triangle.texV1, vertex[1]);
     project(corner2, triangle.texU2, triangle.texV2, vertex[2]);
     sortByRow();
-    if (!computeGradients()) {
-        return;
-    }
-    walkEdges();
+    return computeGradients();
+}
+
+TextureMapper::SpanSetup TextureMapper::spanSetup() const
+{
+    return {surface,     transparentKey, width, lastRow, depthBuffer, frameBuffer,
+            texelLimitU, texelLimitV,    dwdx,  duwdx,   dvwdx};
+}
+
+void TextureMapper::useSpanSetup(const SpanSetup& setup)
+{
+    surface = setup.surface;
+    transparentKey = setup.transparentKey;
+    width = setup.width;
+    lastRow = setup.lastRow;
+    depthBuffer = setup.depthBuffer;
+    frameBuffer = setup.frameBuffer;
+    texelLimitU = setup.texelLimitU;
+    texelLimitV = setup.texelLimitV;
+    dwdx = setup.dwdx;
+    duwdx = setup.duwdx;
+    dvwdx = setup.dvwdx;
 }
 
 bool TextureMapper::setUp(int32_t viewHeight, float viewFocal, const Triangle& triangle, uint8_t* frame,
@@ -235,39 +280,39 @@ void TextureMapper::walkEdges()
 
     if (middleOnRight) {
         const float dy = a.sy - c.sy;
-        leftDw = (a.w - c.w) / dy;
-        leftDuw = (a.uw - c.uw) / dy;
-        leftDvw = (a.vw - c.vw) / dy;
-        leftDx = s02;
-        leftX = a.sx + p0 * s02;
-        leftW = a.w + p0 * leftDw;
-        leftUw = a.uw + p0 * leftDuw;
-        leftVw = a.vw + p0 * leftDvw;
+        edge.leftDw = (a.w - c.w) / dy;
+        edge.leftDuw = (a.uw - c.uw) / dy;
+        edge.leftDvw = (a.vw - c.vw) / dy;
+        edge.leftDx = s02;
+        edge.leftX = a.sx + p0 * s02;
+        edge.leftW = a.w + p0 * edge.leftDw;
+        edge.leftUw = a.uw + p0 * edge.leftDuw;
+        edge.leftVw = a.vw + p0 * edge.leftDvw;
         if (iy0 < iy1) {
-            rightDx = s01;
-            rightX = a.sx + p0 * s01;
+            edge.rightDx = s01;
+            edge.rightX = a.sx + p0 * s01;
             drawRows(iy0, iy1);
         }
         if (iy1 < iy2) {
-            rightDx = s12;
-            rightX = b.sx + p1 * s12;
+            edge.rightDx = s12;
+            edge.rightX = b.sx + p1 * s12;
             drawRows(iy1, iy2);
         }
         return;
     }
 
     const auto startLeftEdge = [this](const ProjectedVertex& from, float slope, float prestep) {
-        leftDx = slope;
-        leftDw = dwdx * slope + dwdy;
-        leftDuw = duwdx * slope + duwdy;
-        leftDvw = dvwdx * slope + dvwdy;
-        leftX = from.sx + prestep * slope;
-        leftW = from.w + prestep * leftDw;
-        leftUw = from.uw + prestep * leftDuw;
-        leftVw = from.vw + prestep * leftDvw;
+        edge.leftDx = slope;
+        edge.leftDw = dwdx * slope + dwdy;
+        edge.leftDuw = duwdx * slope + duwdy;
+        edge.leftDvw = dvwdx * slope + dvwdy;
+        edge.leftX = from.sx + prestep * slope;
+        edge.leftW = from.w + prestep * edge.leftDw;
+        edge.leftUw = from.uw + prestep * edge.leftDuw;
+        edge.leftVw = from.vw + prestep * edge.leftDvw;
     };
-    rightDx = s02;
-    rightX = a.sx + p0 * s02;
+    edge.rightDx = s02;
+    edge.rightX = a.sx + p0 * s02;
     if (iy0 < iy1) {
         startLeftEdge(a, s01, p0);
         drawRows(iy0, iy1);
@@ -278,11 +323,9 @@ void TextureMapper::walkEdges()
     }
 }
 
-// Scan lines first .. end - 1, upwards. Lines below the picture and lines
-// of other bands are only stepped over, so the edges reach this band's lines
-// with the same sums; once a line lies above the picture, so do all later
-// ones. Band ownership changes only at block boundaries, so it is settled
-// once a block.
+// Scan lines first .. end - 1, upwards. Lines below the picture are only
+// stepped over, so the edges reach the visible ones with the same sums; once
+// a line lies above the picture, so do all later ones.
 void TextureMapper::drawRows(int32_t first, int32_t end)
 {
     int32_t y = first;
@@ -290,28 +333,35 @@ void TextureMapper::drawRows(int32_t first, int32_t end)
         stepEdges();
     }
     const int32_t last = std::min(end, lastRow + 1);
+    if (queue) {
+        queueRows(y, last);
+        return;
+    }
+    for (; y < last; ++y) {
+        drawSpanOf(y);
+        stepEdges();
+    }
+}
+
+// The same walk, queued: a piece per block, with the edges at its first line.
+void TextureMapper::queueRows(int32_t y, int32_t last)
+{
     while (y < last) {
-        const int32_t blockEnd = std::min(last, (y / bandBlockRows + 1) * bandBlockRows);
-        if (inBand(y)) {
-            for (; y < blockEnd; ++y) {
-                drawSpanOf(y);
-                stepEdges();
-            }
-        } else {
-            for (; y < blockEnd; ++y) {
-                stepEdges();
-            }
+        const int32_t blockEnd = std::min(last, (BlockQueue::blockOf(y) + 1) * BlockQueue::blockRows);
+        queue->addPiece(y, blockEnd, edge);
+        for (; y < blockEnd; ++y) {
+            stepEdges();
         }
     }
 }
 
 void TextureMapper::stepEdges()
 {
-    leftX += leftDx;
-    rightX += rightDx;
-    leftW += leftDw;
-    leftUw += leftDuw;
-    leftVw += leftDvw;
+    edge.leftX += edge.leftDx;
+    edge.rightX += edge.rightDx;
+    edge.leftW += edge.leftDw;
+    edge.leftUw += edge.leftDuw;
+    edge.leftVw += edge.leftDvw;
 }
 
 void TextureMapper::drawSpanOf(int32_t y)
@@ -325,27 +375,22 @@ void TextureMapper::drawSpanOf(int32_t y)
     }
 }
 
-bool TextureMapper::inBand(int32_t y) const
-{
-    return bandCount == 1 || (y / bandBlockRows) % bandCount == bandIndex;
-}
-
-// Columns trunc(leftX) .. trunc(rightX) - 1 of one scan line, of which those
+// Columns trunc(edge.leftX) .. trunc(edge.rightX) - 1 of one scan line, of which those
 // inside the picture are drawn. False when none is.
 bool TextureMapper::startSpan(int32_t y, SpanStart& span) const
 {
-    if (!onScreenScale(leftX) || !onScreenScale(rightX)) {
+    if (!onScreenScale(edge.leftX) || !onScreenScale(edge.rightX)) {
         return false;
     }
-    const int32_t xs = int32_t(leftX);
-    const int32_t xe = int32_t(rightX);
+    const int32_t xs = int32_t(edge.leftX);
+    const int32_t xe = int32_t(edge.rightX);
     if (xs >= xe || xe <= 0 || xs >= width) {
         return false;
     }
-    const float px = 1.0f - (leftX - float(xs));
-    span.w = leftW + px * dwdx;
-    span.uw = leftUw + px * duwdx;
-    span.vw = leftVw + px * dvwdx;
+    const float px = 1.0f - (edge.leftX - float(xs));
+    span.w = edge.leftW + px * dwdx;
+    span.uw = edge.leftUw + px * duwdx;
+    span.vw = edge.leftVw + px * dvwdx;
     span.x = xs;
     // Pixels left of the picture are stepped over one by one: the visible
     // ones get exactly the sums they would have had.

@@ -9,6 +9,7 @@ struct Image;
 struct Surface;
 class Texture;
 class Triangle;
+class BlockQueue;
 
 // Draws one triangle of a tile perspective-correct from its lit surface,
 // through the depth buffer. All state of the triangle in progress lives here.
@@ -19,21 +20,47 @@ public:
 
     void drawTriangle(int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer,
                       float* depthBuffer, int32_t width);
-    // The same with the triangle's surface already found, for a band mapper
-    // on another thread: the lookup marks the surface as used, a write that
-    // stays on the thread that owns the cache.
-    void drawTriangleFrom(const Surface* surface, int32_t height, float focal, const Triangle& triangle,
-                          uint8_t* frameBuffer, float* depthBuffer, int32_t width);
+    // A mapper of its own for a thread drawing queued pieces; not the single
+    // instance.
+    static std::unique_ptr<TextureMapper> createWorker();
+    // Sets the triangle up exactly as drawTriangle does, with its surface
+    // already found (the lookup marks the surface as used, a write that
+    // stays on the thread that owns the cache), but instead of drawing it
+    // walks the edges and queues the triangle's pieces: per block of scan
+    // lines it covers, the edges at the block's first line.
+    void queueTriangle(const Surface* surface, int32_t height, float focal, const Triangle& triangle,
+                       uint8_t* frameBuffer, float* depthBuffer, int32_t width, BlockQueue& queue);
+    // Draws one queued piece, on any thread: each of its scan lines gets
+    // exactly the values the single walk gives it.
+    void drawPiece(const BlockQueue& queue, uint32_t piece);
 
-    // A mapper of its own for one band of a picture drawn by several threads;
-    // not the single instance.
-    static std::unique_ptr<TextureMapper> createBandMapper();
-    // Draw only the scan lines of band `index` of `count`: blocks of
-    // bandBlockRows lines dealt out in turn, so every band gets a share of
-    // every part of the picture. Every triangle is still walked from its
-    // first line, so each band's lines get exactly the single walk's values.
-    void setBand(int32_t index, int32_t count);
-    static constexpr int32_t bandBlockRows = 8;
+    // What the span loop needs of a set-up triangle.
+    struct SpanSetup {
+        const Image* surface = nullptr;
+        int32_t transparentKey = -1;
+        int32_t width = 0;
+        int32_t lastRow = 0;
+        float* depthBuffer = nullptr;
+        uint8_t* frameBuffer = nullptr;
+        float texelLimitU = 0.0f;
+        float texelLimitV = 0.0f;
+        float dwdx = 0.0f;
+        float duwdx = 0.0f;
+        float dvwdx = 0.0f;
+    };
+    // Both edges at a scan line, and their steps to the next one.
+    struct EdgeState {
+        float leftX = 0.0f;
+        float rightX = 0.0f;
+        float leftW = 0.0f;
+        float leftUw = 0.0f;
+        float leftVw = 0.0f;
+        float leftDx = 0.0f;
+        float rightDx = 0.0f;
+        float leftDw = 0.0f;
+        float leftDuw = 0.0f;
+        float leftDvw = 0.0f;
+    };
 
     // The plain pixel-by-pixel span loop instead of the four-pixel one; both
     // give the same bytes.
@@ -56,16 +83,23 @@ private:
 
     TextureMapper();
 
+    void drawTriangleFrom(const Surface* surface, int32_t height, float focal, const Triangle& triangle,
+                          uint8_t* frameBuffer, float* depthBuffer, int32_t width);
+    // Set-up, projection, sorting and gradients; false when nothing is drawn.
+    bool prepare(const Surface* surface, int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer,
+                 float* depthBuffer, int32_t width);
     bool setUp(int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer, float* depthBuffer,
                int32_t width);
+    SpanSetup spanSetup() const;
+    void useSpanSetup(const SpanSetup& setup);
     void project(const Vec& corner, float u, float v, ProjectedVertex& out) const;
     void sortByRow();
     bool computeGradients();
     void walkEdges();
     void drawRows(int32_t first, int32_t end);
+    void queueRows(int32_t first, int32_t end);
     void stepEdges();
     void drawSpanOf(int32_t row);
-    bool inBand(int32_t row) const;
 
     // Where a span starts: its first visible column with w, u*w and v*w
     // stepped there from the left edge, one addition per column.
@@ -90,8 +124,8 @@ private:
     const Image* surface = nullptr;
     const Texture* texture = nullptr;
 
-    int32_t bandIndex = 0;
-    int32_t bandCount = 1;
+    // Set while queueTriangle walks the edges.
+    BlockQueue* queue = nullptr;
 
     int32_t height = 0;
     int32_t lastRow = 0;
@@ -113,14 +147,5 @@ private:
     float dvwdx = 0.0f;
     float dvwdy = 0.0f;
 
-    float leftDx = 0.0f;
-    float leftDw = 0.0f;
-    float leftDuw = 0.0f;
-    float leftDvw = 0.0f;
-    float rightDx = 0.0f;
-    float leftX = 0.0f;
-    float rightX = 0.0f;
-    float leftW = 0.0f;
-    float leftUw = 0.0f;
-    float leftVw = 0.0f;
+    EdgeState edge;
 };

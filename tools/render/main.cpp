@@ -81,6 +81,7 @@ void printMemoryFloor(Engine& engine, const std::vector<double>& frameSeconds)
         const int64_t start = platform::performanceCounter();
         renderer.clearDepth();
         renderer.clearDepth();
+        renderer.flush();
         std::memset(renderer.frameBuffer, int(round & 0xff), frameBytes);
         floorSeconds.push_back(double(platform::performanceCounter() - start) /
                                double(platform::performanceFrequency()));
