@@ -151,20 +151,24 @@ std::unique_ptr<Surface> SurfaceCache::build(int32_t id, const Recipe& recipe, b
     if (!surface) {
         return nullptr;
     }
+    const int32_t height = recipe.texture->height;
     if (deferFill) {
-        pending.push_back({surface.get(), recipe});
+        const int32_t rows = std::max(1, texelsPerFill / std::max(1, recipe.texture->width));
+        for (int32_t first = 0; first < height; first += rows) {
+            pending.push_back({surface.get(), recipe, first, std::min(height, first + rows)});
+        }
     } else {
-        fill(*surface, recipe);
+        fill(*surface, recipe, 0, height);
     }
     return surface;
 }
 
-// Surfaces differ in size, so they are handed out one at a time rather than
-// dealt out in advance.
+// Surfaces differ in size, so their rows are handed out a few at a time
+// rather than dealt out in advance.
 void SurfaceCache::fillPending()
 {
     for (size_t i = nextPending++; i < pending.size(); i = nextPending++) {
-        fill(*pending[i].surface, pending[i].recipe);
+        fill(*pending[i].surface, pending[i].recipe, pending[i].firstRow, pending[i].endRow);
     }
 }
 
@@ -196,7 +200,7 @@ std::unique_ptr<Surface> SurfaceCache::allocate(int32_t id, const Texture& textu
     return surface;
 }
 
-void SurfaceCache::fill(Surface& surface, const Recipe& recipe) const
+void SurfaceCache::fill(Surface& surface, const Recipe& recipe, int32_t firstRow, int32_t endRow) const
 {
     const Texture& texture = *recipe.texture;
     const LightMap* lightMap = recipe.lightMap;
@@ -205,11 +209,10 @@ void SurfaceCache::fill(Surface& surface, const Recipe& recipe) const
     const int32_t key = texture.transparentKey;
     const bool marked = key != -1;
     const int width = texture.width;
-    const int height = texture.height;
     const size_t bytesPerPixel = marked ? 4 : 3;
     const uint8_t* palette = texture.palette.data();
-    const uint8_t* index = texture.pixels.data();
-    uint8_t* out = surface.pixels.data();
+    const uint8_t* index = texture.pixels.data() + size_t(firstRow) * size_t(width);
+    uint8_t* out = surface.pixels.data() + size_t(firstRow) * size_t(width) * bytesPerPixel;
     // One texel: its three colour bytes through a row of the multiplication
     // table (the identity when unlit), and its coverage byte when keyed.
     const auto put = [&](const uint8_t* scale) {
@@ -225,7 +228,7 @@ void SurfaceCache::fill(Surface& surface, const Recipe& recipe) const
     };
     // mulTable is symmetric: row L, column c is c * L / 256.
     const uint8_t* plain = lit ? mulTable[brightness] : identityRow.data();
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         // A light map is as large as the texture its material showed at load
         // time; an animation frame of another size reads it only where it
         // reaches, and the brightness alone elsewhere.

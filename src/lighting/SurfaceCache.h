@@ -42,9 +42,9 @@ public:
     int32_t rebuildLit(int32_t id, const Texture& texture, const LightMap* lightMap, uint8_t brightness,
                        bool deferFill = false);
     bool hasPending() const { return !pending.empty(); }
-    // Fills waiting surfaces, each one taken by the first caller to reach it,
-    // until none is left: any number of threads may call it at once, and
-    // only the pixels of the waiting surfaces are written.
+    // Fills waiting surfaces, a few rows at a time, each taken by the first
+    // caller to reach it, until none is left: any number of threads may call
+    // it at once, and only the pixels of the waiting surfaces are written.
     void fillPending();
     // Forgets the waiting surfaces once every caller of fillPending is done.
     void endPending();
@@ -78,15 +78,20 @@ private:
         uint8_t brightness;
         bool lit;
     };
+    // Rows first .. end - 1 of a surface: a large surface is filled by
+    // several threads at once.
     struct PendingFill {
         Surface* surface;
         Recipe recipe;
+        int32_t firstRow;
+        int32_t endRow;
     };
+    static constexpr int32_t texelsPerFill = 2048;
     // The surface with its pixels, or (deferFill) with its pixels queued.
     std::unique_ptr<Surface> build(int32_t id, const Recipe& recipe, bool deferFill);
     // The empty surface for the texture, or null.
     static std::unique_ptr<Surface> allocate(int32_t id, const Texture& texture);
-    void fill(Surface& surface, const Recipe& recipe) const;
+    void fill(Surface& surface, const Recipe& recipe, int32_t firstRow, int32_t endRow) const;
 
     std::vector<PendingFill> pending;
     std::atomic<size_t> nextPending = 0;

@@ -6,6 +6,7 @@
 
 #include "lighting/LightMap.h"
 #include "lighting/SurfaceCache.h"
+#include "platform/WorkerPool.h"
 #include "world/Texture.h"
 
 namespace {
@@ -273,4 +274,27 @@ TEST_F(SurfaceCacheTest, DeferredFillsGiveTheImmediatePixels)
         EXPECT_EQ(cache().slots[0]->pixels[k], 199);
         EXPECT_EQ(cache().slots[1]->pixels[k], 50);
     }
+}
+
+// A surface of several thousand texels is filled a few rows at a time by
+// several threads: every row, lit and keyed, as the immediate build gives it,
+// also where the light map stops short of the texture.
+TEST_F(SurfaceCacheTest, SurfaceFilledByThreadsInRowsEqualsTheImmediateOne)
+{
+    std::vector<uint8_t> indices(64 * 100);
+    for (size_t k = 0; k < indices.size(); ++k) {
+        indices[k] = uint8_t((k * 31 + k / 64 * 5) % 256);
+    }
+    const auto texture = makeTexture(64, 100, 7, indices);
+    LightMap map(90, 64);
+    for (size_t k = 0; k < map.data.size(); ++k) {
+        map.data[k] = uint8_t(k * 37 % 256);
+    }
+    const int32_t immediate = cache().addLit(*texture, &map, 90);
+    const std::vector<uint8_t> expected = cache().slots[size_t(immediate)]->pixels;
+    const int32_t deferred = cache().addLit(*texture, &map, 90, true);
+    WorkerPool pool(4);
+    pool.run([&](int32_t) { cache().fillPending(); });
+    cache().endPending();
+    EXPECT_EQ(cache().slots[size_t(deferred)]->pixels, expected);
 }
