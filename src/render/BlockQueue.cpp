@@ -2,33 +2,29 @@
 
 void BlockQueue::reset(int32_t height)
 {
-    const size_t blocks = height > 0 ? size_t(blockOf(height - 1)) + 1 : 0;
-    commands.resize(blocks);
-    for (std::vector<uint32_t>& block : commands) {
-        block.clear();
-    }
-    pieces.clear();
+    blocks = height > 0 ? blockOf(height - 1) + 1 : 0;
+    piecesPerTriangle = blocks + 1;
+    steps.clear();
     triangles.clear();
-    queued = false;
 }
 
-void BlockQueue::addClear()
+void BlockQueue::addClear() { steps.push_back({true, 0, 0}); }
+
+void BlockQueue::addTriangle(const Triangle& triangle, const Surface* surface)
 {
-    for (std::vector<uint32_t>& block : commands) {
-        block.push_back(clearCommand);
+    const uint32_t index = uint32_t(triangles.size());
+    triangles.push_back({triangle, surface});
+    if (steps.empty() || steps.back().clears) {
+        steps.push_back({false, index, index});
     }
-    queued = true;
+    steps.back().endTriangle = index + 1;
 }
 
-uint32_t BlockQueue::addTriangle(const TextureMapper::SpanSetup& setup)
+void BlockQueue::preparePlans()
 {
-    triangles.push_back(setup);
-    return uint32_t(triangles.size() - 1);
-}
-
-void BlockQueue::addPiece(int32_t first, int32_t end, const TextureMapper::EdgeState& edges)
-{
-    commands[size_t(blockOf(first))].push_back(uint32_t(pieces.size()));
-    pieces.push_back({uint32_t(triangles.size() - 1), first, end, edges});
-    queued = true;
+    plans.assign(triangles.size(), Planned{});
+    const size_t room = triangles.size() * size_t(piecesPerTriangle);
+    if (pieces.size() < room) {
+        pieces.resize(room);
+    }
 }

@@ -4,47 +4,108 @@
 #include <vector>
 
 #include "render/TextureMapper.h"
+#include "world/Triangle.h"
 
-// A frame's drawing sorted into blocks of scan lines, so that several threads
-// can share it out block by block: for every block, in the order they were
-// queued, the depth clears and the pieces of triangles that fall into it.
-// Within a block every pixel thus sees the same writes in the same order as
-// in a single walk over the triangles; blocks share no pixel.
+// A frame's drawing, queued so that several threads can share it out: the
+// triangles are set up and their edges walked in parallel, each into its own
+// place, and then the picture is drawn in blocks of scan lines, one block per
+// thread at a time. A block replays every queued step in the order queued:
+// depth clears, and the pieces of the triangles that fall into it. Every
+// pixel thus sees the same writes in the same order as in a single walk over
+// the triangles; blocks share no pixel.
 class BlockQueue {
 public:
     static constexpr int32_t blockRows = 8;
-    // A command that clears the block's depth instead of drawing a piece.
-    static constexpr uint32_t clearCommand = UINT32_MAX;
 
     // Scan lines first .. end - 1 of one triangle, all in one block, with the
     // edges at the first of them.
     struct Piece {
-        uint32_t triangle;
-        int32_t first;
-        int32_t end;
+        int32_t first = 0;
+        int32_t end = 0;
         TextureMapper::EdgeState edges;
+    };
+    // The blocks one half of a triangle covers, a piece each, in order.
+    struct Half {
+        int32_t firstBlock = 0;
+        int32_t lastBlock = -1;
+        uint32_t firstPiece = 0;
+    };
+    // A triangle once set up: what its spans need, and where its pieces are.
+    struct Planned {
+        bool drawn = false;
+        TextureMapper::SpanSetup setup;
+        Half halves[2];
+        int32_t halfCount = 0;
     };
 
     // Empties the queue for a picture of this many scan lines. The storage
     // is kept, so a frame like the last one allocates nothing.
     void reset(int32_t height);
-    bool empty() const { return !queued; }
-    int32_t blockCount() const { return int32_t(commands.size()); }
+    bool empty() const { return steps.empty(); }
+    int32_t blockCount() const { return blocks; }
     static int32_t blockOf(int32_t row) { return row / blockRows; }
 
     void addClear();
-    // Returns the index the triangle's pieces refer to.
-    uint32_t addTriangle(const TextureMapper::SpanSetup& setup);
-    // A piece of the triangle added last.
-    void addPiece(int32_t first, int32_t end, const TextureMapper::EdgeState& edges);
+    // The triangle is copied: the tile may change before the queue is drawn.
+    void addTriangle(const Triangle& triangle, const Surface* surface);
 
-    const std::vector<uint32_t>& commandsOf(int32_t block) const { return commands[size_t(block)]; }
-    const Piece& piece(uint32_t index) const { return pieces[index]; }
-    const TextureMapper::SpanSetup& triangle(uint32_t index) const { return triangles[index]; }
+    // Makes room for every queued triangle's plan; then plan(i) and the
+    // pieces of triangle i may be written by any one thread.
+    void preparePlans();
+    uint32_t triangleCount() const { return uint32_t(triangles.size()); }
+    const Triangle& triangle(uint32_t index) const { return triangles[index].triangle; }
+    const Surface* surfaceOf(uint32_t index) const { return triangles[index].surface; }
+    Planned& plan(uint32_t index) { return plans[index]; }
+    // Room for as many pieces as a triangle can have.
+    Piece* piecesOf(uint32_t index) { return pieces.data() + size_t(index) * size_t(piecesPerTriangle); }
+
+    // Calls clear() or draw(piece, setup) for every queued step touching the
+    // block, in the order queued.
+    template <class Clear, class Draw>
+    void replayBlock(int32_t block, const Clear& clear, const Draw& draw) const;
 
 private:
-    std::vector<std::vector<uint32_t>> commands;
+    struct Input {
+        Triangle triangle;
+        const Surface* surface;
+    };
+    // A depth clear (clears) or a run of queued triangles.
+    struct Step {
+        bool clears;
+        uint32_t firstTriangle;
+        uint32_t endTriangle;
+    };
+
+    int32_t blocks = 0;
+    // A piece per block, and one more where the two halves meet.
+    int32_t piecesPerTriangle = 1;
+    std::vector<Step> steps;
+    std::vector<Input> triangles;
+    std::vector<Planned> plans;
     std::vector<Piece> pieces;
-    std::vector<TextureMapper::SpanSetup> triangles;
-    bool queued = false;
 };
+
+template <class Clear, class Draw>
+void BlockQueue::replayBlock(int32_t block, const Clear& clear, const Draw& draw) const
+{
+    for (const Step& step : steps) {
+        if (step.clears) {
+            clear();
+            continue;
+        }
+        for (uint32_t t = step.firstTriangle; t < step.endTriangle; ++t) {
+            const Planned& planned = plans[t];
+            if (!planned.drawn) {
+                continue;
+            }
+            for (int32_t h = 0; h < planned.halfCount; ++h) {
+                const Half& half = planned.halves[h];
+                if (block >= half.firstBlock && block <= half.lastBlock) {
+                    const size_t index = size_t(t) * size_t(piecesPerTriangle) + half.firstPiece +
+                                         size_t(block - half.firstBlock);
+                    draw(pieces[index], planned.setup);
+                }
+            }
+        }
+    }
+}

@@ -136,7 +136,7 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
 {
     // Before the first viewport there is nothing to draw into.
     if (frustum && pool && frameBuffer) {
-        queueTiles(tiles, float(frustum->focal));
+        queueTiles(tiles);
     } else if (frustum) {
         fillPendingSurfaces();
         const float focal = float(frustum->focal);
@@ -156,7 +156,7 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
 // triangle's surface is found (which marks it used) here, on the thread that
 // owns the tiles and the cache, exactly as the single walk would in between
 // its triangles, where drawing changes neither.
-void Renderer::queueTiles(const std::vector<Tile*>& tiles, float focal)
+void Renderer::queueTiles(const std::vector<Tile*>& tiles)
 {
     for (Tile* tile : tiles) {
         tile->buildTriangles();
@@ -167,20 +167,19 @@ void Renderer::queueTiles(const std::vector<Tile*>& tiles, float focal)
         const int32_t count = std::min(tile->triangleCount, int32_t(tile->triangles.size()));
         for (int32_t i = 0; i < count; ++i) {
             const Triangle& triangle = tile->triangles[size_t(i)];
-            textureMapper->queueTriangle(surfaceCache->find(triangle.surfaceId), height, focal, triangle, frameBuffer,
-                                         depthBuffer.data(), width, queue);
+            queue.addTriangle(triangle, surfaceCache->find(triangle.surfaceId));
         }
     }
 }
 
-// What was queued, block by block over the threads. The surfaces' pixels are
-// filled first: queued pieces read them, queuing did not.
+// What was queued, over the threads: first the waiting surface fills and the
+// triangles' set-up and edge walks, then the picture block by block.
 void Renderer::flush()
 {
     if (queue.empty()) {
         return;
     }
-    fillPendingSurfaces();
+    planQueuedTriangles();
     std::atomic<int32_t> next{0};
     pool->run([&](int32_t part) {
         TextureMapper& mapper = *workers[size_t(part)];
@@ -191,28 +190,38 @@ void Renderer::flush()
     queue.reset(height);
 }
 
-void Renderer::drawBlock(TextureMapper& mapper, int32_t block)
+// Planning reads the surfaces' sizes, never their pixels, so both run at once.
+void Renderer::planQueuedTriangles()
 {
-    for (uint32_t command : queue.commandsOf(block)) {
-        if (command == BlockQueue::clearCommand) {
-            clearDepthOfBlock(block);
-        } else {
-            mapper.drawPiece(queue, command);
+    queue.preparePlans();
+    const float focal = frustum ? float(frustum->focal) : 0.0f;
+    std::atomic<uint32_t> next{0};
+    pool->run([&](int32_t part) {
+        surfaceCache->fillPending();
+        TextureMapper& mapper = *workers[size_t(part)];
+        for (uint32_t triangle = next++; triangle < queue.triangleCount(); triangle = next++) {
+            mapper.planTriangle(queue, triangle, height, focal, frameBuffer, depthBuffer.data(), width);
         }
-    }
+    });
+    surfaceCache->endPending();
 }
 
-// The surfaces whose pixels were left until now, shared out over the threads.
+void Renderer::drawBlock(TextureMapper& mapper, int32_t block)
+{
+    queue.replayBlock(
+        block, [&] { clearDepthOfBlock(block); },
+        [&](const BlockQueue::Piece& piece, const TextureMapper::SpanSetup& setup) {
+            mapper.drawPiece(piece.first, piece.end, piece.edges, setup);
+        });
+}
+
+// Surfaces whose pixels were left for later, on this thread.
 void Renderer::fillPendingSurfaces()
 {
     if (!surfaceCache->hasPending()) {
         return;
     }
-    if (pool) {
-        pool->run([&](int32_t) { surfaceCache->fillPending(); });
-    } else {
-        surfaceCache->fillPending();
-    }
+    surfaceCache->fillPending();
     surfaceCache->endPending();
 }
 

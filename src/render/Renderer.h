@@ -55,7 +55,8 @@ public:
 
 private:
     Renderer();
-    void queueTiles(const std::vector<Tile*>& tiles, float focal);
+    void queueTiles(const std::vector<Tile*>& tiles);
+    void planQueuedTriangles();
     void drawBlock(TextureMapper& mapper, int32_t block);
     void clearDepthOfBlock(int32_t block);
     void fillPendingSurfaces();

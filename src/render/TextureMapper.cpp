@@ -93,25 +93,26 @@ void TextureMapper::drawTriangleFrom(const Surface* found, int32_t viewHeight, f
     }
 }
 
-void TextureMapper::queueTriangle(const Surface* found, int32_t viewHeight, float viewFocal,
-                                  const Triangle& triangle, uint8_t* frame, float* depth, int32_t viewWidth,
-                                  BlockQueue& into)
+void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t viewHeight, float viewFocal,
+                                 uint8_t* frame, float* depth, int32_t viewWidth)
 {
-    if (!prepare(found, viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
+    if (!prepare(into.surfaceOf(index), viewHeight, viewFocal, into.triangle(index), frame, depth, viewWidth)) {
         return;
     }
-    into.addTriangle(spanSetup());
+    BlockQueue::Planned& planned = into.plan(index);
+    planned.drawn = true;
+    planned.setup = spanSetup();
     queue = &into;
+    planIndex = index;
     walkEdges();
     queue = nullptr;
 }
 
-void TextureMapper::drawPiece(const BlockQueue& from, uint32_t index)
+void TextureMapper::drawPiece(int32_t first, int32_t end, const EdgeState& edges, const SpanSetup& setup)
 {
-    const BlockQueue::Piece& piece = from.piece(index);
-    useSpanSetup(from.triangle(piece.triangle));
-    edge = piece.edges;
-    for (int32_t y = piece.first; y < piece.end; ++y) {
+    useSpanSetup(setup);
+    edge = edges;
+    for (int32_t y = first; y < end; ++y) {
         drawSpanOf(y);
         stepEdges();
     }
@@ -343,12 +344,27 @@ void TextureMapper::drawRows(int32_t first, int32_t end)
     }
 }
 
-// The same walk, queued: a piece per block, with the edges at its first line.
+// The same walk, planned: one half of the triangle, a piece per block it
+// covers, with the edges at the piece's first line.
 void TextureMapper::queueRows(int32_t y, int32_t last)
 {
+    BlockQueue::Planned& planned = queue->plan(planIndex);
+    if (y >= last || planned.halfCount == 2) {
+        return;
+    }
+    BlockQueue::Half& half = planned.halves[planned.halfCount];
+    half.firstBlock = BlockQueue::blockOf(y);
+    half.lastBlock = BlockQueue::blockOf(last - 1);
+    half.firstPiece = 0;
+    if (planned.halfCount == 1) {
+        const BlockQueue::Half& before = planned.halves[0];
+        half.firstPiece = before.firstPiece + uint32_t(before.lastBlock - before.firstBlock + 1);
+    }
+    ++planned.halfCount;
+    BlockQueue::Piece* piece = queue->piecesOf(planIndex) + half.firstPiece;
     while (y < last) {
         const int32_t blockEnd = std::min(last, (BlockQueue::blockOf(y) + 1) * BlockQueue::blockRows);
-        queue->addPiece(y, blockEnd, edge);
+        *piece++ = {y, blockEnd, edge};
         for (; y < blockEnd; ++y) {
             stepEdges();
         }

@@ -13,7 +13,7 @@ class BlockQueue;
 
 // Draws one triangle of a tile perspective-correct from its lit surface,
 // through the depth buffer. All state of the triangle in progress lives here.
-class TextureMapper {
+class alignas(64) TextureMapper {
 public:
     static TextureMapper* instance();
     virtual ~TextureMapper();
@@ -23,16 +23,20 @@ public:
     // A mapper of its own for a thread drawing queued pieces; not the single
     // instance.
     static std::unique_ptr<TextureMapper> createWorker();
-    // Sets the triangle up exactly as drawTriangle does, with its surface
-    // already found (the lookup marks the surface as used, a write that
-    // stays on the thread that owns the cache), but instead of drawing it
-    // walks the edges and queues the triangle's pieces: per block of scan
-    // lines it covers, the edges at the block's first line.
-    void queueTriangle(const Surface* surface, int32_t height, float focal, const Triangle& triangle,
-                       uint8_t* frameBuffer, float* depthBuffer, int32_t width, BlockQueue& queue);
-    // Draws one queued piece, on any thread: each of its scan lines gets
-    // exactly the values the single walk gives it.
-    void drawPiece(const BlockQueue& queue, uint32_t piece);
+    // Sets queued triangle `index` up exactly as drawTriangle does, with the
+    // surface found when it was queued, and instead of drawing it walks the
+    // edges into the triangle's pieces: per block of scan lines it covers,
+    // the edges at the block's first line. Triangles of one queue may be
+    // planned on different threads at once.
+    void planTriangle(BlockQueue& queue, uint32_t index, int32_t height, float focal, uint8_t* frameBuffer,
+                      float* depthBuffer, int32_t width);
+
+    struct SpanSetup;
+    struct EdgeState;
+    // Draws scan lines first .. end - 1 of a planned triangle from the edges
+    // at the first of them, on any thread: each line gets exactly the values
+    // the single walk gives it.
+    void drawPiece(int32_t first, int32_t end, const EdgeState& edges, const SpanSetup& setup);
 
     // What the span loop needs of a set-up triangle.
     struct SpanSetup {
@@ -124,8 +128,9 @@ private:
     const Image* surface = nullptr;
     const Texture* texture = nullptr;
 
-    // Set while queueTriangle walks the edges.
+    // Set while planTriangle walks the edges of triangle planIndex.
     BlockQueue* queue = nullptr;
+    uint32_t planIndex = 0;
 
     int32_t height = 0;
     int32_t lastRow = 0;
