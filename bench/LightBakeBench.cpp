@@ -1,12 +1,18 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "engine/Engine.h"
+#include "io/LargeWorld.h"
+#include "io/WorldWriter.h"
 #include "lighting/LightManager.h"
 #include "platform/Clock.h"
 #include "platform/WorkerPool.h"
+#include "world/Map.h"
 #include "world/MaterialManager.h"
 #include "world/Tile.h"
 
@@ -151,8 +157,40 @@ void BM_SampleTilesThreads(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * tileCount);
 }
 
+// The whole bake of a generated world of rooms x rooms rooms as the loader
+// runs it, sampling and light maps, over argument 1 threads: what start-up
+// waits for.
+void BM_MapBake(benchmark::State& state)
+{
+    platform::ScopedVirtualClock clock;
+    const int rooms = int(state.range(0));
+    const std::string path = "corvane_bake_bench_" + std::to_string(rooms) + ".dat";
+    io::writeWorldFile(io::buildLargeWorld(rooms, rooms), path);
+    Engine* engine = Engine::instance();
+    if (!engine->loadWorld(path.c_str())) {
+        state.SkipWithError("the generated world does not load");
+        return;
+    }
+    std::remove(path.c_str());
+    engine->resolveAnimations();
+    Map* map = Map::instance();
+    LightManager* lights = LightManager::instance();
+    map->lightingThreads = int32_t(state.range(1));
+    for (auto _ : state) {
+        map->initTileLighting();
+        map->calcLightMap();
+        state.PauseTiming();
+        benchmark::DoNotOptimize(lights->lightMaps.size());
+        lights->lightMaps.clear();
+        lights->lightMapBytes = 0;
+        state.ResumeTiming();
+    }
+    delete engine;
+}
+
 }  // namespace
 
+BENCHMARK(BM_MapBake)->ArgsProduct({{32}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SampleTilesThreads)->ArgsProduct({{128}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SampleTiles)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLightMaps)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
