@@ -135,16 +135,27 @@ LightZone* LightManager::getZone(int32_t id)
     return zone;
 }
 
+const LightZone* LightManager::findZone(int32_t id) const
+{
+    const auto found = zoneIndex.find(id);
+    return found != zoneIndex.end() ? found->second : nullptr;
+}
+
 // Ambient is the zone's share as it stands; directional is the share times
 // how squarely the tile's normal faces the light, never more than the share.
+void LightManager::lightTile(Tile& tile, const LightZone& zone)
+{
+    tile.ambientLight = zone.ambientWeight;
+    const float share = zone.directionalWeight;
+    const float facing = tile.normal.dot(zone.direction);
+    tile.directionalLight = std::min(share * std::max(0.0f, facing), share);
+    tile.lit = 0;
+}
+
 void LightManager::prepareTile(Tile& tile)
 {
     LightZone* zone = getZone(tile.zoneId);
-    tile.ambientLight = zone->ambientWeight;
-    const float share = zone->directionalWeight;
-    const float facing = tile.normal.dot(zone->direction);
-    tile.directionalLight = std::min(share * std::max(0.0f, facing), share);
-    tile.lit = 0;
+    lightTile(tile, *zone);
     if (zone->hasPointLights()) {
         sampleTile(tile, *zone);
     }

@@ -36,10 +36,16 @@ public:
     void readFrom(DataInputStream& in);
     // The zone with this id; an id never seen gets a new pure-ambient zone.
     LightZone* getZone(int32_t id);
+    // The zone with this id, or null; never adds one, so any number of
+    // threads may ask at once while no zone is added.
+    const LightZone* findZone(int32_t id) const;
 
     // Ambient and directional light of a tile and, when its zone has point
     // lights, its light samples and lit flag.
     void prepareTile(Tile& tile);
+    // The ambient and directional part alone, which reads only the zone and
+    // writes only the tile.
+    static void lightTile(Tile& tile, const LightZone& zone);
     void sampleTile(Tile& tile, LightZone& zone);
     // The lights' summed value at a position, at most cap. Sets every light up
     // for (cap, 200) first, as each evaluation does.

@@ -214,7 +214,7 @@ LightMap* LightManager::addLightMap(Tile& tile)
     }
     std::unique_ptr<LightMap> map;
     try {
-        map = std::make_unique<LightMap>(height, width);
+        map = std::make_unique<LightMap>(height, width, LightMap::ForOverwrite{});
     } catch (const std::bad_alloc&) {
         // Without memory for the map the tile is drawn with its brightness alone.
         return nullptr;

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 #include "lighting/LightManager.h"
 #include "platform/Clock.h"
@@ -16,21 +18,34 @@ class BakeProgress {
 public:
     static constexpr size_t tilesWorthShowing = 100;
 
-    explicit BakeProgress(size_t total) : total(total), shown(total >= tilesWorthShowing) {}
-
-    void tileDone()
+    explicit BakeProgress(size_t total) : total(total)
     {
-        ++done;
-        const size_t tenth = done * 10 / total;
-        if (shown && tenth != lastTenth) {
-            lastTenth = tenth;
-            std::fprintf(stderr, "\rMap::calcLightMap: %zu of %zu tiles", done, total);
+        if (total < tilesWorthShowing) {
+            return;
+        }
+        size_t lastTenth = 0;
+        for (size_t done = 1; done <= total; ++done) {
+            if (done * 10 / total != lastTenth) {
+                lastTenth = done * 10 / total;
+                marks.push_back(done);
+            }
+        }
+    }
+
+    // The tile counts at which the line is rewritten.
+    const std::vector<size_t>& lines() const { return marks; }
+
+    // Shows every line up to `done` tiles not shown yet.
+    void reach(size_t done)
+    {
+        for (; shownLines < marks.size() && marks[shownLines] <= done; ++shownLines) {
+            std::fprintf(stderr, "\rMap::calcLightMap: %zu of %zu tiles", marks[shownLines], total);
         }
     }
 
     void finish(size_t built, double seconds) const
     {
-        if (shown) {
+        if (!marks.empty()) {
             std::fputc('\n', stderr);
         }
         char line[64];
@@ -40,9 +55,8 @@ public:
 
 private:
     size_t total;
-    bool shown;
-    size_t done = 0;
-    size_t lastTenth = 0;
+    std::vector<size_t> marks;
+    size_t shownLines = 0;
 };
 
 // work(i) for every i below count, shared out one at a time among the
@@ -58,62 +72,124 @@ void shareOut(WorkerPool& pool, size_t count, const Work& work)
     });
 }
 
-// In tenths of the tiles, so the progress line still tells how far the bake
-// is: the maps of a tenth are added in tile order (lightMaps keeps the order
-// of the single pass), then filled in parallel.
-void buildLightMapsInParallel(const Map& map, BakeProgress& progress, size_t total)
+// Every tile of the map, in zone and tile order.
+std::vector<Tile*> tilesOf(const Map& map)
 {
-    LightManager* lights = LightManager::instance();
+    size_t count = 0;
+    for (const auto& zone : map.zones) {
+        count += zone->tiles.size();
+    }
     std::vector<Tile*> tiles;
-    tiles.reserve(total);
+    tiles.reserve(count);
     for (const auto& zone : map.zones) {
         for (const auto& tile : zone->tiles) {
             tiles.push_back(tile.get());
         }
     }
-    WorkerPool pool(map.lightingThreads);
-    std::vector<std::pair<const Tile*, LightMap*>> maps;
-    for (int tenth = 0; tenth < 10; ++tenth) {
-        const size_t first = tiles.size() * size_t(tenth) / 10;
-        const size_t end = tiles.size() * size_t(tenth + 1) / 10;
-        maps.clear();
-        for (size_t i = first; i < end; ++i) {
-            if (tiles[i]->lit != 1) {
-                continue;
-            }
-            if (LightMap* built = lights->addLightMap(*tiles[i])) {
-                maps.emplace_back(tiles[i], built);
+    return tiles;
+}
+
+// The indices of the tiles for which pick(tile) holds, in tile order. The
+// threads take runs of tiles in turn, so a large world's tiles are each
+// touched by one thread only once.
+template <class Pick>
+std::vector<size_t> pickInParallel(WorkerPool& pool, const std::vector<Tile*>& tiles, const Pick& pick)
+{
+    constexpr size_t run = 256;
+    std::vector<std::vector<size_t>> picked((tiles.size() + run - 1) / run);
+    shareOut(pool, picked.size(), [&](size_t r) {
+        for (size_t i = r * run; i < std::min(tiles.size(), (r + 1) * run); ++i) {
+            if (pick(*tiles[i])) {
+                picked[r].push_back(i);
             }
         }
-        shareOut(pool, maps.size(), [&](size_t i) { LightManager::spreadSamples(*maps[i].first, *maps[i].second); });
-        for (size_t i = first; i < end; ++i) {
-            progress.tileDone();
+    });
+    std::vector<size_t> all;
+    for (const std::vector<size_t>& some : picked) {
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+}
+
+// A tile of a zone already known to have no point lights gets exactly what
+// prepareTile would give it, and that reads only the zone: those are lit by
+// all threads. The rest, in tile order on this thread, may add a zone,
+// report a texture, and set lights up; their samples are then taken in
+// parallel again.
+void lightTilesInParallel(const Map& map, WorkerPool& pool)
+{
+    LightManager* lights = LightManager::instance();
+    const std::vector<Tile*> tiles = tilesOf(map);
+    const std::vector<size_t> rest = pickInParallel(pool, tiles, [&](Tile& tile) {
+        const LightZone* zone = lights->findZone(tile.zoneId);
+        if (!zone || zone->hasPointLights()) {
+            return true;
+        }
+        LightManager::lightTile(tile, *zone);
+        return false;
+    });
+    std::vector<LightManager::SamplePlan> plans;
+    lights->deferredSamples = &plans;
+    for (size_t i : rest) {
+        lights->prepareTile(*tiles[i]);
+    }
+    lights->deferredSamples = nullptr;
+    shareOut(pool, plans.size(), [&](size_t i) { LightManager::takeSamples(plans[i]); });
+}
+
+// The maps are added in tile order (lightMaps keeps the order of the single
+// pass), then filled in parallel. The progress line shows a tenth of the
+// tiles once as many maps are filled as lie in that first part of the tiles;
+// only the calling thread writes it.
+void buildLightMapsInParallel(const Map& map, BakeProgress& progress, WorkerPool& pool)
+{
+    LightManager* lights = LightManager::instance();
+    const std::vector<Tile*> tiles = tilesOf(map);
+    const std::vector<size_t> lit = pickInParallel(pool, tiles, [](const Tile& tile) { return tile.lit == 1; });
+    std::vector<std::pair<const Tile*, LightMap*>> maps;
+    std::vector<size_t> tileOfMap;
+    for (size_t i : lit) {
+        if (LightMap* built = lights->addLightMap(*tiles[i])) {
+            maps.emplace_back(tiles[i], built);
+            tileOfMap.push_back(i);
         }
     }
+    std::vector<size_t> mapsBeforeLine;
+    for (size_t line : progress.lines()) {
+        mapsBeforeLine.push_back(size_t(std::lower_bound(tileOfMap.begin(), tileOfMap.end(), line) - tileOfMap.begin()));
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> filled{0};
+    size_t linesShown = 0;
+    pool.run([&](int32_t part) {
+        for (size_t i = next++; i < maps.size(); i = next++) {
+            LightManager::spreadSamples(*maps[i].first, *maps[i].second);
+            const size_t done = ++filled;
+            for (; part == 0 && linesShown < mapsBeforeLine.size() && mapsBeforeLine[linesShown] <= done; ++linesShown) {
+                progress.reach(progress.lines()[linesShown]);
+            }
+        }
+    });
+    progress.reach(tiles.size());
 }
 
 }  // namespace
 
 // Ambient, directional and sampled point light for every tile, in zone and
-// tile order. With several threads the samples are taken afterwards, in
-// parallel: each tile's are its own, and everything tiles share was settled
-// in tile order first.
+// tile order. With several threads what tiles share is still settled in tile
+// order, and what is each tile's own is done in parallel.
 void Map::initTileLighting()
 {
-    LightManager* lights = LightManager::instance();
-    std::vector<LightManager::SamplePlan> plans;
     if (lightingThreads > 1) {
-        lights->deferredSamples = &plans;
+        WorkerPool pool(lightingThreads);
+        lightTilesInParallel(*this, pool);
+        return;
     }
+    LightManager* lights = LightManager::instance();
     for (const auto& zone : zones) {
         for (const auto& tile : zone->tiles) {
             lights->prepareTile(*tile);
         }
-    }
-    lights->deferredSamples = nullptr;
-    if (!plans.empty()) {
-        WorkerPool pool(lightingThreads);
-        shareOut(pool, plans.size(), [&](size_t i) { LightManager::takeSamples(plans[i]); });
     }
 }
 
@@ -129,14 +205,16 @@ void Map::calcLightMap()
     const size_t mapsBefore = lights->lightMaps.size();
     BakeProgress progress(total);
     if (lightingThreads > 1) {
-        buildLightMapsInParallel(*this, progress, total);
+        WorkerPool pool(lightingThreads);
+        buildLightMapsInParallel(*this, progress, pool);
     } else {
+        size_t done = 0;
         for (const auto& zone : zones) {
             for (const auto& tile : zone->tiles) {
                 if (tile->lit == 1) {
                     lights->buildLightMap(*tile);
                 }
-                progress.tileDone();
+                progress.reach(++done);
             }
         }
     }

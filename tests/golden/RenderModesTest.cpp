@@ -126,9 +126,12 @@ TEST_P(RenderModes, EveryModeDrawsThePlainSingleThreadBytes)
     }
 }
 
-// Every tile's samples, lit flag and light map (in lightMaps order, which is
-// the order the maps were built in), and the stderr report of the bake.
+// Every tile's light levels, samples, lit flag and light map (in lightMaps
+// order, which is the order the maps were built in), and the light zones in
+// the order they were made.
 struct Baked {
+    std::vector<int32_t> zoneIds;
+    std::vector<float> levels;
     std::vector<uint8_t> samples;
     std::vector<uint8_t> lit;
     std::vector<std::vector<uint8_t>> maps;
@@ -145,13 +148,18 @@ Baked bake(const io::WorldDescription& world, int32_t threads)
     EXPECT_TRUE(canvas.loadWorld(path.c_str()));
     Baked out;
     const LightManager& lights = *canvas.engine->lightManager;
+    for (const auto& zone : lights.zones) {
+        out.zoneIds.push_back(zone->id);
+    }
     for (const auto& map : lights.lightMaps) {
-        out.maps.push_back(map->data);
+        out.maps.emplace_back(map->data.begin(), map->data.end());
     }
     for (const auto& zone : canvas.engine->map->zones) {
         for (const auto& tile : zone->tiles) {
             out.samples.insert(out.samples.end(), std::begin(tile->lightSamples), std::end(tile->lightSamples));
             out.lit.push_back(tile->lit);
+            out.levels.push_back(tile->ambientLight);
+            out.levels.push_back(tile->directionalLight);
             size_t index = lights.lightMaps.size();
             for (size_t i = 0; i < lights.lightMaps.size(); ++i) {
                 if (lights.lightMaps[i].get() == tile->lightMap) {
@@ -164,14 +172,36 @@ Baked bake(const io::WorldDescription& world, int32_t threads)
     return out;
 }
 
-TEST(ParallelBake, GivesEveryTileTheSingleThreadSamplesAndMapsInBuildOrder)
+// The large world with a third of its tiles naming zones the light section
+// does not have (each gets a pure-ambient zone, made in the order the tiles
+// first name it) and a lit zone whose point share is too small to sample.
+io::WorldDescription mixedLightWorld()
 {
-    for (const io::WorldDescription& world : {io::buildDemoWorld(), io::buildLargeWorld(9, 9)}) {
+    io::WorldDescription world = io::buildLargeWorld(9, 9);
+    for (size_t z = 0; z < world.zones.size(); z += 3) {
+        for (size_t t = 0; t < world.zones[z].tiles.size(); ++t) {
+            world.zones[z].tiles[t].zoneId = 10000 + int32_t((z + t) % 5);
+        }
+    }
+    for (io::LightZoneRecord& zone : world.lightZones) {
+        if (!zone.lights.empty()) {
+            zone.pointWeight = 0.05;
+            break;
+        }
+    }
+    return world;
+}
+
+TEST(ParallelBake, GivesEveryTileTheSingleThreadLightAndMapsInBuildOrder)
+{
+    for (const io::WorldDescription& world : {io::buildDemoWorld(), io::buildLargeWorld(9, 9), mixedLightWorld()}) {
         const Baked single = bake(world, 1);
         ASSERT_FALSE(single.maps.empty());
         for (int32_t threads : {2, 5, 16}) {
             SCOPED_TRACE(::testing::Message() << "threads " << threads);
             const Baked parallel = bake(world, threads);
+            EXPECT_EQ(parallel.zoneIds, single.zoneIds);
+            EXPECT_EQ(parallel.levels, single.levels);
             EXPECT_EQ(parallel.samples, single.samples);
             EXPECT_EQ(parallel.lit, single.lit);
             EXPECT_EQ(parallel.mapOfTile, single.mapOfTile);
