@@ -75,8 +75,10 @@ int32_t SurfaceCache::add(const Texture& texture, const LightMap* lightMap, uint
     return id;
 }
 
-// In place: the same slot and id, a fresh surface of age 0. The old surface is
-// freed first, so a failed build leaves the slot empty.
+// In place: the same slot and id, a fresh surface of age 0. A surface of the
+// texture's size and kind keeps its storage (every byte is written again);
+// otherwise the old surface is freed first, so a failed build leaves the slot
+// empty.
 int32_t SurfaceCache::rebuildLit(int32_t id, const Texture& texture, const LightMap* lightMap, uint8_t brightness,
                                  bool deferFill)
 {
@@ -84,8 +86,17 @@ int32_t SurfaceCache::rebuildLit(int32_t id, const Texture& texture, const Light
     if (!slot) {
         return NotFound;
     }
+    const Recipe recipe{&texture, lightMap, brightness, true};
+    if (fits(**slot, texture)) {
+        Surface& surface = **slot;
+        dropPending(surface);
+        surface.age = 0;
+        surface.transparentKey = texture.transparentKey;
+        paint(surface, recipe, deferFill);
+        return id;
+    }
     release(*slot);
-    *slot = build(id, {&texture, lightMap, brightness, true}, deferFill);
+    *slot = build(id, recipe, deferFill);
     if (!*slot) {
         return OutOfMemory;
     }
@@ -134,10 +145,15 @@ std::unique_ptr<Surface>* SurfaceCache::slotOf(int32_t id)
 
 void SurfaceCache::release(std::unique_ptr<Surface>& slot)
 {
-    // A surface rebuilt twice before the fill is filled once, as the second.
-    std::erase_if(pending, [&](const PendingFill& fill) { return fill.surface == slot.get(); });
+    dropPending(*slot);
     slotById.erase(slot->id);
     slot.reset();
+}
+
+// A surface rebuilt twice before the fill is filled once, as the second.
+void SurfaceCache::dropPending(const Surface& surface)
+{
+    std::erase_if(pending, [&](const PendingFill& fill) { return fill.surface == &surface; });
 }
 
 // A true-colour copy of the texture: 3 bytes per texel, or 4 with a coverage
@@ -148,19 +164,42 @@ void SurfaceCache::release(std::unique_ptr<Surface>& slot)
 std::unique_ptr<Surface> SurfaceCache::build(int32_t id, const Recipe& recipe, bool deferFill)
 {
     std::unique_ptr<Surface> surface = allocate(id, *recipe.texture);
-    if (!surface) {
-        return nullptr;
-    }
-    const int32_t height = recipe.texture->height;
-    if (deferFill) {
-        const int32_t rows = std::max(1, texelsPerFill / std::max(1, recipe.texture->width));
-        for (int32_t first = 0; first < height; first += rows) {
-            pending.push_back({surface.get(), recipe, first, std::min(height, first + rows)});
-        }
-    } else {
-        fill(*surface, recipe, 0, height);
+    if (surface) {
+        paint(*surface, recipe, deferFill);
     }
     return surface;
+}
+
+// The pixels now, or (deferFill) queued in runs of rows.
+void SurfaceCache::paint(Surface& surface, const Recipe& recipe, bool deferFill)
+{
+    const int32_t height = recipe.texture->height;
+    if (!deferFill) {
+        fill(surface, recipe, 0, height);
+        return;
+    }
+    const int32_t rows = std::max(1, texelsPerFill / std::max(1, recipe.texture->width));
+    for (int32_t first = 0; first < height; first += rows) {
+        pending.push_back({&surface, recipe, first, std::min(height, first + rows)});
+    }
+}
+
+// What allocate would give the texture: its size, its kind, every byte.
+bool SurfaceCache::fits(const Surface& surface, const Texture& texture)
+{
+    if (!canCopy(texture)) {
+        return false;
+    }
+    const int32_t format = texture.transparentKey != -1 ? Image::RgbMarker : Image::Rgb;
+    return surface.format == format && surface.width == texture.width && surface.height == texture.height &&
+           surface.pixels.size() == size_t(texture.width) * size_t(texture.height) * size_t(Image::bytesPerPixel(format));
+}
+
+// A texture that failed to read may promise a size its storage lacks.
+bool SurfaceCache::canCopy(const Texture& texture)
+{
+    return texture.format == Image::Palettised && texture.width >= 0 && texture.height >= 0 && texture.hasPixels() &&
+           texture.palette.size() >= 768;
 }
 
 // Surfaces differ in size, so their rows are handed out a few at a time
@@ -180,9 +219,7 @@ void SurfaceCache::endPending()
 
 std::unique_ptr<Surface> SurfaceCache::allocate(int32_t id, const Texture& texture)
 {
-    // A texture that failed to read may promise a size its storage lacks.
-    if (texture.format != Image::Palettised || texture.width < 0 || texture.height < 0 || !texture.hasPixels() ||
-        texture.palette.size() < 768) {
+    if (!canCopy(texture)) {
         return nullptr;
     }
     std::unique_ptr<Surface> surface;

@@ -66,6 +66,7 @@ private:
     std::unique_ptr<Surface>* slotOf(int32_t id);
     // Empties a slot and forgets its id.
     void release(std::unique_ptr<Surface>& slot);
+    void dropPending(const Surface& surface);
 
     // id -> slot of every surface the cache holds, so a lookup per triangle
     // does not scan the 1000 slots.
@@ -89,8 +90,11 @@ private:
     static constexpr int32_t texelsPerFill = 2048;
     // The surface with its pixels, or (deferFill) with its pixels queued.
     std::unique_ptr<Surface> build(int32_t id, const Recipe& recipe, bool deferFill);
+    void paint(Surface& surface, const Recipe& recipe, bool deferFill);
     // The empty surface for the texture, or null.
     static std::unique_ptr<Surface> allocate(int32_t id, const Texture& texture);
+    static bool canCopy(const Texture& texture);
+    static bool fits(const Surface& surface, const Texture& texture);
     void fill(Surface& surface, const Recipe& recipe, int32_t firstRow, int32_t endRow) const;
 
     std::vector<PendingFill> pending;

@@ -202,6 +202,34 @@ TEST_F(SurfaceCacheTest, RebuildKeepsSlotAndIdAndResetsAge)
     EXPECT_EQ(cache().rebuildLit(77, *texture, nullptr, 128), -1);
 }
 
+// A rebuild from a texture of the surface's size and kind writes every byte
+// of the storage it has; another kind (a keyed frame) or size gets storage of
+// its own, with coverage bytes.
+TEST_F(SurfaceCacheTest, RebuildKeepsStorageOnlyForTheSameSizeAndKind)
+{
+    const auto grey = greyTexture(4, 4, 200);
+    const int32_t id = cache().addLit(*grey, nullptr, 255);
+    const uint8_t* storage = cache().slots[0]->pixels.data();
+    EXPECT_EQ(cache().rebuildLit(id, *grey, nullptr, 128), id);
+    EXPECT_EQ(cache().slots[0]->pixels.data(), storage);
+    EXPECT_EQ(cache().slots[0]->pixels, std::vector<uint8_t>(48, 100));
+
+    const auto keyed = makeTexture(4, 4, 0);
+    EXPECT_EQ(cache().rebuildLit(id, *keyed, nullptr, 255), id);
+    const Surface& surface = *cache().slots[0];
+    EXPECT_EQ(surface.format, Image::RgbMarker);
+    ASSERT_EQ(surface.pixels.size(), 4u * 4u * 4u);
+    EXPECT_EQ(surface.pixels[3], 0) << "texel 0 shows the key";
+    EXPECT_EQ(surface.pixels[7], 1);
+    EXPECT_EQ(surface.pixels[4], 1 * 255 >> 8) << "texel 1: palette (1, 254, 0) lit by 255";
+    EXPECT_EQ(surface.pixels[5], 254 * 255 >> 8);
+
+    const auto wide = greyTexture(8, 4, 200);
+    EXPECT_EQ(cache().rebuildLit(id, *wide, nullptr, 255), id);
+    EXPECT_EQ(cache().slots[0]->width, 8);
+    EXPECT_EQ(cache().slots[0]->pixels.size(), 8u * 4u * 3u);
+}
+
 // A light map keeps the size of the texture shown at load time; a texture of
 // another size (an animation frame) reads it only where it reaches, texel
 // (x, y) from the map's own (x, y), and the brightness alone elsewhere.
