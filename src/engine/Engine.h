@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "visibility/Frustum.h"
+
 #include "engine/Timer.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vec.h"
@@ -10,7 +12,6 @@
 class AnimationManager;
 class Camera;
 class EngineIO;
-class Frustum;
 class LightManager;
 class Map;
 class Partikel;
@@ -19,6 +20,7 @@ class Renderer;
 class SkyBox;
 class SurfaceCache;
 class Text;
+class Texture;
 class Tile;
 
 // Owns every manager and runs one frame: camera, view transform, portal
@@ -84,9 +86,22 @@ private:
     void drawStatistics();
     void traverse(int32_t zoneId, Frustum* frustum, int depth);
     void followPortal(Tile& portal, Frustum* frustum, int depth);
+    // The tile's surface made or rebuilt as needed; its texture, or null.
+    Texture* updateSurface(Tile& tile, bool deferFill);
+    void prepareTilesInParallel();
 
     // The sky pass's list, kept so that a frame allocates nothing for it.
     std::vector<Tile*> skyTiles;
+    // With several threads: each visible tile once, with the texture its
+    // surface was made from (drawn: not an opening), and a copy of the view
+    // frustum per thread, since clipping writes to the planes it clips with.
+    struct TilePrep {
+        Tile* tile;
+        const Texture* texture;
+        bool drawn;
+    };
+    std::vector<TilePrep> tilePreps;
+    std::vector<Frustum> threadFrusta;
     int zoneVisits = 0;
     bool traversalCutReported = false;
 };

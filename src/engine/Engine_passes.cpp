@@ -1,5 +1,7 @@
 // The drawing passes of a frame: sky, tiles, particles, and the animation pass.
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <cmath>
 
 #include "effects/PartikelManager.h"
@@ -75,30 +77,65 @@ void Engine::drawSkyBox()
 
 void Engine::drawTiles()
 {
-    MaterialManager* materials = MaterialManager::instance();
-    const bool deferFill = defersSurfaceFills(*renderer);
-    for (Tile* tile : visibleTiles) {
-        // Drawing always clips against the view frustum, whatever frustum
-        // the traversal saw the tile through.
-        viewFrustum->clipTile(*tile);
-        // A portal without a material is an opening, not a surface.
-        if (tile->type == Tile::Portal && tile->material == 0) {
-            continue;
-        }
-        if (Texture* texture = materials->textureFor(tile->material)) {
-            const uint8_t brightness = brightnessOf(*tile);
-            if (!surfaceCache->find(tile->surfaceId)) {
-                tile->surfaceId = surfaceCache->addLit(*texture, tile->lightMap, brightness, deferFill);
-            } else if (tile->scrollDirection != 0) {
-                // The lit surface follows the scrolled texture.
-                tile->surfaceId =
-                    surfaceCache->rebuildLit(tile->surfaceId, *texture, tile->lightMap, brightness, deferFill);
+    if (defersSurfaceFills(*renderer)) {
+        prepareTilesInParallel();
+    } else {
+        for (Tile* tile : visibleTiles) {
+            // Drawing always clips against the view frustum, whatever frustum
+            // the traversal saw the tile through.
+            viewFrustum->clipTile(*tile);
+            // A portal without a material is an opening, not a surface.
+            if (tile->type == Tile::Portal && tile->material == 0) {
+                continue;
             }
+            updateSurface(*tile, false);
+            tile->computeTexCoords();
         }
-        tile->computeTexCoords();
     }
     renderer->drawTiles(visibleTiles);
     surfaceCache->endFrame();
+}
+
+Texture* Engine::updateSurface(Tile& tile, bool deferFill)
+{
+    Texture* texture = MaterialManager::instance()->textureFor(tile.material);
+    if (!texture) {
+        return nullptr;
+    }
+    const uint8_t brightness = brightnessOf(tile);
+    if (!surfaceCache->find(tile.surfaceId)) {
+        tile.surfaceId = surfaceCache->addLit(*texture, tile.lightMap, brightness, deferFill);
+    } else if (tile.scrollDirection != 0) {
+        // The lit surface follows the scrolled texture.
+        tile.surfaceId = surfaceCache->rebuildLit(tile.surfaceId, *texture, tile.lightMap, brightness, deferFill);
+    }
+    return texture;
+}
+
+// The surfaces in list order on this thread, as the single pass makes them;
+// clipping and texel mapping, which read and write only the tile, over all
+// threads. A tile listed twice comes out the same both times, so it is
+// clipped and mapped once.
+void Engine::prepareTilesInParallel()
+{
+    tilePreps.clear();
+    for (Tile* tile : visibleTiles) {
+        const bool drawn = !(tile->type == Tile::Portal && tile->material == 0);
+        tilePreps.push_back({tile, drawn ? updateSurface(*tile, true) : nullptr, drawn});
+    }
+    std::sort(tilePreps.begin(), tilePreps.end(),
+              [](const TilePrep& a, const TilePrep& b) { return std::less<Tile*>()(a.tile, b.tile); });
+    tilePreps.erase(std::unique(tilePreps.begin(), tilePreps.end(),
+                                [](const TilePrep& a, const TilePrep& b) { return a.tile == b.tile; }),
+                    tilePreps.end());
+    threadFrusta.assign(size_t(renderer->getThreads()), *viewFrustum);
+    renderer->shareOut(tilePreps.size(), [&](int32_t part, size_t i) {
+        const TilePrep& prep = tilePreps[i];
+        threadFrusta[size_t(part)].clipTile(*prep.tile);
+        if (prep.drawn) {
+            prep.tile->computeTexCoords(prep.texture);
+        }
+    });
 }
 
 void Engine::drawParticles(int32_t zoneId, Frustum* frustum)

@@ -122,6 +122,22 @@ void Renderer::setThreads(int32_t count)
 
 int32_t Renderer::getThreads() const { return pool ? pool->size() : 1; }
 
+void Renderer::shareOut(size_t count, const std::function<void(int32_t, size_t)>& work)
+{
+    if (!pool) {
+        for (size_t i = 0; i < count; ++i) {
+            work(0, i);
+        }
+        return;
+    }
+    std::atomic<size_t> next{0};
+    pool->run([&](int32_t part) {
+        for (size_t i = next++; i < count; i = next++) {
+            work(part, i);
+        }
+    });
+}
+
 void Renderer::setReference(bool on)
 {
     textureMapper->reference = on;

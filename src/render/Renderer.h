@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     // once). The picture is the same for every count.
     void setThreads(int32_t count);
     int32_t getThreads() const;
+    // work(part, i) for every i below count, handed out one at a time over
+    // the threads; part tells which thread runs it (0: the caller).
+    void shareOut(size_t count, const std::function<void(int32_t part, size_t index)>& work);
     // The texture mapper's plain span loop, for comparison.
     void setReference(bool on);
 

@@ -50,6 +50,8 @@ public:
     void beginClip();
     void clipAgainst(const Plane& plane);
     void computeTexCoords();
+    // The same from the texture of the material's current frame, already found.
+    void computeTexCoords(const Texture* texture);
     void buildTriangles();
 
     int32_t zone() const { return zoneId; }

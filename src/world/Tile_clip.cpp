@@ -68,9 +68,10 @@ void Tile::clipAgainst(const Plane& plane)
 // the texture lies on the tile at one texel per unit of distance, in the
 // directions that the u, v of corners 1 and 2 give; the u, v of corner 0 fix
 // which texel lies at corner 0. The closing entry is not written.
-void Tile::computeTexCoords()
+void Tile::computeTexCoords() { computeTexCoords(MaterialManager::instance()->textureFor(material)); }
+
+void Tile::computeTexCoords(const Texture* texture)
 {
-    const Texture* texture = MaterialManager::instance()->textureFor(material);
     if (!texture) {
         // Nothing will be drawn; the texels are only kept defined.
         for (int i = 0; i < clipCount; ++i) {
