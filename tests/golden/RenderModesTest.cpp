@@ -3,6 +3,7 @@
 // frame and depth bytes, frame after frame, as the plain loop on one thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -98,12 +99,45 @@ const std::vector<KeyAt> demoKeys = {{0, platform::VK_UP, true},     {40, platfo
                                      {40, platform::VK_RIGHT, true},  {130, platform::VK_RIGHT, false},
                                      {130, platform::VK_UP, true},    {170, platform::VK_UP, false}};
 
+// Every section, with the wall beside the door opened into a second portal
+// to zone 2 and zone 2's floor widened to lie behind both (seen from above)
+// and scrolling: the floor is listed twice a frame, its surface rebuilt twice.
+io::WorldDescription seenTwiceWorld()
+{
+    io::WorldDescription world = testworld::everySection();
+    io::TileRecord& wall = world.zones[0].tiles[0];
+    wall.type = 3;
+    wall.material = 0;
+    wall.targetZoneId = 2;
+    io::TileRecord& floor = world.zones[1].tiles[0];
+    floor = testworld::tile(1, 0, 2, {{{-64, 0, 164}, {64, 0, 164}, {64, 0, 100}, {-64, 0, 100}}});
+    floor.scrollDirection = 1;
+    return world;
+}
+
 const Walk walks[] = {
     {"demo_walk", io::buildDemoWorld, 180, demoKeys},
     // Sky, portals, lights, animations and particles, statistics line on.
     {"every_section", testworld::everySection, 40, {{0, platform::VK_F1, true}, {0, platform::VK_RIGHT, true}}},
     {"large_world_turn", [] { return io::buildLargeWorld(7, 7); }, 90, {{0, platform::VK_RIGHT, true}}},
+    {"zone_seen_twice", seenTwiceWorld, 12, {}},
 };
+
+// The fixture above shows what it is for: some tile is listed twice.
+TEST(RenderModesFixture, ZoneSeenTwiceListsATileTwice)
+{
+    platform::ScopedVirtualClock clock;
+    const std::string path = testworld::writeTemp(seenTwiceWorld(), "seen_twice.dat");
+    testworld::EngineSession session;
+    Canvas3D& canvas = session.canvas();
+    ASSERT_TRUE(canvas.loadWorld(path.c_str()));
+    ASSERT_TRUE(canvas.setViewport(Canvas3D::FrameWidth, Canvas3D::FrameHeight));
+    clock->advance(10);
+    canvas.renderFrame();
+    std::vector<Tile*> tiles = canvas.engine->visibleTiles;
+    std::sort(tiles.begin(), tiles.end());
+    EXPECT_NE(std::adjacent_find(tiles.begin(), tiles.end()), tiles.end());
+}
 
 class RenderModes : public ::testing::TestWithParam<Walk> {};
 
