@@ -33,9 +33,9 @@ void Engine::traverse(int32_t zoneId, Frustum* frustum, int depth)
         if (tile.animation != -1) {
             animationMatrix.identity();
             animationMatrix.setTranslation(animationManager->get(tile.animation)->offset);
-            tile.transform(animationMatrix);
+            tile.transformCorners(animationMatrix);
         }
-        tile.transform(viewTranslation);
+        tile.transformCorners(viewTranslation);
         tile.transform(viewRotation);
         // Tiles are seen from the back of their plane; an eye on the plane still sees it.
         if (tile.classify(viewFrustum->eye) == Plane::Front || !frustum->isTileVisible(tile)) {

@@ -150,10 +150,15 @@ void Tile::storeVertices()
 // Positions only (u, v stay); the plane follows the corners.
 void Tile::transform(const Matrix& m)
 {
+    transformCorners(m);
+    fromPoints(viewVertices[0], viewVertices[2], viewVertices[1]);
+}
+
+void Tile::transformCorners(const Matrix& m)
+{
     for (Vertex& corner : viewVertices) {
         corner.transform(m);
     }
-    fromPoints(viewVertices[0], viewVertices[2], viewVertices[1]);
 }
 
 // Turns a copy of the corners until the tile lies in a plane of constant z,

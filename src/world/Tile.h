@@ -43,6 +43,9 @@ public:
     void resetVertices();
     void storeVertices();
     void transform(const Matrix& m);
+    // The corners alone: the plane is left for the last of several
+    // transforms, which puts it through the corners as they end up.
+    void transformCorners(const Matrix& m);
     void planarMapping();
     bool intersectsSegment(const Vec& from, const Vec& to);
 
