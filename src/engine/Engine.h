@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "visibility/Frustum.h"
@@ -102,6 +103,11 @@ private:
     };
     std::vector<TilePrep> tilePreps;
     std::vector<Frustum> threadFrusta;
+    // A frustum as a viewport makes it, untouched, and one per portal depth
+    // made from it for each portal followed: only one portal per depth is
+    // followed at a time.
+    std::unique_ptr<Frustum> freshFrustum;
+    std::vector<Frustum> portalFrusta;
     int zoneVisits = 0;
     bool traversalCutReported = false;
 };

@@ -13,6 +13,10 @@
 // through a portal just before the portal tile itself.
 void Engine::traverseZone(int32_t zoneId, Frustum* frustum)
 {
+    if (!freshFrustum || freshFrustum->width != width || freshFrustum->height != height) {
+        freshFrustum = std::make_unique<Frustum>(width, height);
+        portalFrusta.assign(MaxPortalDepth, *freshFrustum);
+    }
     zoneVisits = 0;
     traverse(zoneId, frustum, 0);
 }
@@ -64,7 +68,8 @@ void Engine::followPortal(Tile& portal, Frustum* frustum, int depth)
     if (portal.clipCount < 3) {
         return;
     }
-    auto narrowed = std::make_unique<Frustum>(width, height);
-    narrowed->fromPortal(portal);
-    traverse(portal.targetZone(), narrowed.get(), depth + 1);
+    Frustum& narrowed = portalFrusta[size_t(depth + 1)];
+    narrowed = *freshFrustum;
+    narrowed.fromPortal(portal);
+    traverse(portal.targetZone(), &narrowed, depth + 1);
 }
