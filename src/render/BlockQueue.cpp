@@ -8,7 +8,13 @@ void BlockQueue::reset(int32_t height)
     triangles.clear();
 }
 
-void BlockQueue::addClear() { steps.push_back({true, 0, 0}); }
+// A clear right after a clear changes nothing (no sky between them).
+void BlockQueue::addClear()
+{
+    if (steps.empty() || !steps.back().clears) {
+        steps.push_back({true, 0, 0});
+    }
+}
 
 void BlockQueue::addTriangle(const Triangle& triangle, const Surface* surface)
 {

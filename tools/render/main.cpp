@@ -79,7 +79,9 @@ void printMemoryFloor(Engine& engine, const std::vector<double>& frameSeconds)
     std::vector<double> floorSeconds;
     for (size_t round = 0; round < frameSeconds.size(); ++round) {
         const int64_t start = platform::performanceCounter();
+        // Flushed one by one: two clears queued back to back would be one.
         renderer.clearDepth();
+        renderer.flush();
         renderer.clearDepth();
         renderer.flush();
         std::memset(renderer.frameBuffer, int(round & 0xff), frameBytes);
