@@ -1,5 +1,6 @@
 #include "world/Map.h"
 
+#include "platform/WorkerPool.h"
 #include "world/AnimationManager.h"
 
 namespace {

@@ -9,6 +9,8 @@
 
 // The world: the zones in file order, and the three passes that prepare them
 // after loading.
+class WorkerPool;
+
 class Map {
 public:
     static Map* instance();
@@ -38,6 +40,11 @@ public:
 
 private:
     Map() = default;
+    // The bake's threads, made by initTileLighting and kept until calcLightMap
+    // is done, so the two passes start threads once.
+    WorkerPool& bakeThreads();
+    std::unique_ptr<WorkerPool> bakePool;
+
     // Indexes the zones appended since the last call; starts over when the
     // list has shrunk. The first zone with an id keeps its place.
     void indexNewZones() const;

@@ -72,20 +72,30 @@ void shareOut(WorkerPool& pool, size_t count, const Work& work)
     });
 }
 
-// Every tile of the map, in zone and tile order.
-std::vector<Tile*> tilesOf(const Map& map)
+// Every tile of the map, in zone and tile order, gathered by all threads: a
+// large world's zones lie all over memory, and each is visited once.
+std::vector<Tile*> tilesOf(const Map& map, WorkerPool& pool)
 {
-    size_t count = 0;
-    for (const auto& zone : map.zones) {
-        count += zone->tiles.size();
-    }
-    std::vector<Tile*> tiles;
-    tiles.reserve(count);
-    for (const auto& zone : map.zones) {
-        for (const auto& tile : zone->tiles) {
-            tiles.push_back(tile.get());
+    constexpr size_t run = 64;
+    const size_t zones = map.zones.size();
+    std::vector<size_t> firstOfRun((zones + run - 1) / run + 1, 0);
+    shareOut(pool, firstOfRun.size() - 1, [&](size_t r) {
+        for (size_t z = r * run; z < std::min(zones, (r + 1) * run); ++z) {
+            firstOfRun[r + 1] += map.zones[z]->tiles.size();
         }
+    });
+    for (size_t r = 1; r < firstOfRun.size(); ++r) {
+        firstOfRun[r] += firstOfRun[r - 1];
     }
+    std::vector<Tile*> tiles(firstOfRun.back());
+    shareOut(pool, firstOfRun.size() - 1, [&](size_t r) {
+        size_t at = firstOfRun[r];
+        for (size_t z = r * run; z < std::min(zones, (r + 1) * run); ++z) {
+            for (const auto& tile : map.zones[z]->tiles) {
+                tiles[at++] = tile.get();
+            }
+        }
+    });
     return tiles;
 }
 
@@ -119,7 +129,7 @@ std::vector<size_t> pickInParallel(WorkerPool& pool, const std::vector<Tile*>& t
 void lightTilesInParallel(const Map& map, WorkerPool& pool)
 {
     LightManager* lights = LightManager::instance();
-    const std::vector<Tile*> tiles = tilesOf(map);
+    const std::vector<Tile*> tiles = tilesOf(map, pool);
     const std::vector<size_t> rest = pickInParallel(pool, tiles, [&](Tile& tile) {
         const LightZone* zone = lights->findZone(tile.zoneId);
         if (!zone || zone->hasPointLights()) {
@@ -144,7 +154,7 @@ void lightTilesInParallel(const Map& map, WorkerPool& pool)
 void buildLightMapsInParallel(const Map& map, BakeProgress& progress, WorkerPool& pool)
 {
     LightManager* lights = LightManager::instance();
-    const std::vector<Tile*> tiles = tilesOf(map);
+    const std::vector<Tile*> tiles = tilesOf(map, pool);
     const std::vector<size_t> lit = pickInParallel(pool, tiles, [](const Tile& tile) { return tile.lit == 1; });
     std::vector<std::pair<const Tile*, LightMap*>> maps;
     std::vector<size_t> tileOfMap;
@@ -181,8 +191,7 @@ void buildLightMapsInParallel(const Map& map, BakeProgress& progress, WorkerPool
 void Map::initTileLighting()
 {
     if (lightingThreads > 1) {
-        WorkerPool pool(lightingThreads);
-        lightTilesInParallel(*this, pool);
+        lightTilesInParallel(*this, bakeThreads());
         return;
     }
     LightManager* lights = LightManager::instance();
@@ -191,6 +200,14 @@ void Map::initTileLighting()
             lights->prepareTile(*tile);
         }
     }
+}
+
+WorkerPool& Map::bakeThreads()
+{
+    if (!bakePool || bakePool->size() != lightingThreads) {
+        bakePool = std::make_unique<WorkerPool>(lightingThreads);
+    }
+    return *bakePool;
 }
 
 // A light map for every tile that received point light.
@@ -205,8 +222,8 @@ void Map::calcLightMap()
     const size_t mapsBefore = lights->lightMaps.size();
     BakeProgress progress(total);
     if (lightingThreads > 1) {
-        WorkerPool pool(lightingThreads);
-        buildLightMapsInParallel(*this, progress, pool);
+        buildLightMapsInParallel(*this, progress, bakeThreads());
+        bakePool.reset();
     } else {
         size_t done = 0;
         for (const auto& zone : zones) {
