@@ -196,14 +196,42 @@ void Renderer::flush()
         return;
     }
     planQueuedTriangles();
-    std::atomic<int32_t> next{0};
+    drawQueuedBlocks();
+    queue.reset(height);
+}
+
+// Each thread first draws a run of neighbouring blocks of its own (they show
+// much the same surfaces, which then stay in its cache), then helps the
+// others from the far end of their runs. Every block is drawn once, by
+// whichever thread claims it first; that changes no pixel.
+void Renderer::drawQueuedBlocks()
+{
+    const int32_t blocks = queue.blockCount();
+    if (claimCount != blocks) {
+        blockClaims = std::make_unique<std::atomic<bool>[]>(size_t(blocks));
+        claimCount = blocks;
+    }
+    for (int32_t block = 0; block < blocks; ++block) {
+        blockClaims[size_t(block)].store(false, std::memory_order_relaxed);
+    }
+    const int32_t parts = pool->size();
     pool->run([&](int32_t part) {
         TextureMapper& mapper = *workers[size_t(part)];
-        for (int32_t block = next++; block < queue.blockCount(); block = next++) {
-            drawBlock(mapper, block);
+        const auto drawUnclaimed = [&](int32_t block) {
+            if (!blockClaims[size_t(block)].exchange(true, std::memory_order_relaxed)) {
+                drawBlock(mapper, block);
+            }
+        };
+        for (int32_t block = part * blocks / parts; block < (part + 1) * blocks / parts; ++block) {
+            drawUnclaimed(block);
+        }
+        for (int32_t k = 1; k < parts; ++k) {
+            const int32_t other = (part + k) % parts;
+            for (int32_t block = (other + 1) * blocks / parts - 1; block >= other * blocks / parts; --block) {
+                drawUnclaimed(block);
+            }
         }
     });
-    queue.reset(height);
 }
 
 // Planning reads the surfaces' sizes, never their pixels, so both run at once.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +62,7 @@ private:
     Renderer();
     void queueTiles(const std::vector<Tile*>& tiles);
     void planQueuedTriangles();
+    void drawQueuedBlocks();
     void drawBlock(TextureMapper& mapper, int32_t block);
     void clearDepthOfBlock(int32_t block);
     void fillPendingSurfaces();
@@ -69,4 +71,7 @@ private:
     // One mapper per thread of the pool.
     std::vector<std::unique_ptr<TextureMapper>> workers;
     BlockQueue queue;
+    // Per block: taken by a thread in this flush.
+    std::unique_ptr<std::atomic<bool>[]> blockClaims;
+    int32_t claimCount = 0;
 };
