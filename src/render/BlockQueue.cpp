@@ -3,7 +3,6 @@
 void BlockQueue::reset(int32_t height)
 {
     blocks = height > 0 ? blockOf(height - 1) + 1 : 0;
-    piecesPerTriangle = blocks + 1;
     steps.clear();
     triangles.clear();
 }
@@ -26,11 +25,11 @@ void BlockQueue::addTriangle(const Triangle& triangle, const Surface* surface)
     steps.back().endTriangle = index + 1;
 }
 
-void BlockQueue::preparePlans()
+void BlockQueue::preparePlans(int32_t threads)
 {
     plans.assign(triangles.size(), Planned{});
-    const size_t room = triangles.size() * size_t(piecesPerTriangle);
-    if (pieces.size() < room) {
-        pieces.resize(room);
+    pieces.resize(size_t(threads));
+    for (std::vector<Piece>& some : pieces) {
+        some.clear();
     }
 }

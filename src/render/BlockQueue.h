@@ -7,9 +7,9 @@
 #include "world/Triangle.h"
 
 // A frame's drawing, queued so that several threads can share it out: the
-// triangles are set up and their edges walked in parallel, each into its own
-// place, and then the picture is drawn in blocks of scan lines, one block per
-// thread at a time. A block replays every queued step in the order queued:
+// triangles are set up and their edges walked in parallel, each thread
+// keeping the pieces of the triangles it walked, and then the picture is
+// drawn in blocks of scan lines, one block per thread at a time. A block replays every queued step in the order queued:
 // depth clears, and the pieces of the triangles that fall into it. Every
 // pixel thus sees the same writes in the same order as in a single walk over
 // the triangles; blocks share no pixel.
@@ -24,18 +24,22 @@ public:
         int32_t end = 0;
         TextureMapper::EdgeState edges;
     };
-    // The blocks one half of a triangle covers, a piece each, in order.
+    // The blocks one half of a triangle covers, a piece each, in order; its
+    // first piece counted from the triangle's first.
     struct Half {
         int32_t firstBlock = 0;
         int32_t lastBlock = -1;
         uint32_t firstPiece = 0;
     };
-    // A triangle once set up: what its spans need, and where its pieces are.
+    // A triangle once set up: what its spans need, and where its pieces are
+    // (which thread's pieces, from where).
     struct Planned {
         bool drawn = false;
         TextureMapper::SpanSetup setup;
         Half halves[2];
         int32_t halfCount = 0;
+        int32_t walkedBy = 0;
+        size_t firstPiece = 0;
     };
 
     // Empties the queue for a picture of this many scan lines. The storage
@@ -49,15 +53,15 @@ public:
     // The triangle is copied: the tile may change before the queue is drawn.
     void addTriangle(const Triangle& triangle, const Surface* surface);
 
-    // Makes room for every queued triangle's plan; then plan(i) and the
-    // pieces of triangle i may be written by any one thread.
-    void preparePlans();
+    // Makes room for every queued triangle's plan and empties the pieces of
+    // each of `threads` threads; then plan(i) may be written by any one
+    // thread, which adds the triangle's pieces to its own.
+    void preparePlans(int32_t threads);
     uint32_t triangleCount() const { return uint32_t(triangles.size()); }
     const Triangle& triangle(uint32_t index) const { return triangles[index].triangle; }
     const Surface* surfaceOf(uint32_t index) const { return triangles[index].surface; }
     Planned& plan(uint32_t index) { return plans[index]; }
-    // Room for as many pieces as a triangle can have.
-    Piece* piecesOf(uint32_t index) { return pieces.data() + size_t(index) * size_t(piecesPerTriangle); }
+    std::vector<Piece>& piecesOf(int32_t thread) { return pieces[size_t(thread)]; }
 
     // Calls clear() or draw(piece, setup) for every queued step touching the
     // block, in the order queued.
@@ -77,12 +81,11 @@ private:
     };
 
     int32_t blocks = 0;
-    // A piece per block, and one more where the two halves meet.
-    int32_t piecesPerTriangle = 1;
     std::vector<Step> steps;
     std::vector<Input> triangles;
     std::vector<Planned> plans;
-    std::vector<Piece> pieces;
+    // Per thread: the pieces of the triangles it walked.
+    std::vector<std::vector<Piece>> pieces;
 };
 
 template <class Clear, class Draw>
@@ -101,9 +104,8 @@ void BlockQueue::replayBlock(int32_t block, const Clear& clear, const Draw& draw
             for (int32_t h = 0; h < planned.halfCount; ++h) {
                 const Half& half = planned.halves[h];
                 if (block >= half.firstBlock && block <= half.lastBlock) {
-                    const size_t index = size_t(t) * size_t(piecesPerTriangle) + half.firstPiece +
-                                         size_t(block - half.firstBlock);
-                    draw(pieces[index], planned.setup);
+                    const size_t index = planned.firstPiece + half.firstPiece + size_t(block - half.firstBlock);
+                    draw(pieces[size_t(planned.walkedBy)][index], planned.setup);
                 }
             }
         }

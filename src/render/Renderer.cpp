@@ -237,14 +237,14 @@ void Renderer::drawQueuedBlocks()
 // Planning reads the surfaces' sizes, never their pixels, so both run at once.
 void Renderer::planQueuedTriangles()
 {
-    queue.preparePlans();
+    queue.preparePlans(pool->size());
     const float focal = frustum ? float(frustum->focal) : 0.0f;
     std::atomic<uint32_t> next{0};
     pool->run([&](int32_t part) {
         surfaceCache->fillPending();
         TextureMapper& mapper = *workers[size_t(part)];
         for (uint32_t triangle = next++; triangle < queue.triangleCount(); triangle = next++) {
-            mapper.planTriangle(queue, triangle, height, focal, frameBuffer, depthBuffer.data(), width);
+            mapper.planTriangle(queue, triangle, part, height, focal, frameBuffer, depthBuffer.data(), width);
         }
     });
     surfaceCache->endPending();

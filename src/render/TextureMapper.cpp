@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "lighting/SurfaceCache.h"
 #include "render/BlockQueue.h"
@@ -93,8 +94,8 @@ void TextureMapper::drawTriangleFrom(const Surface* found, int32_t viewHeight, f
     }
 }
 
-void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t viewHeight, float viewFocal,
-                                 uint8_t* frame, float* depth, int32_t viewWidth)
+void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t thread, int32_t viewHeight,
+                                 float viewFocal, uint8_t* frame, float* depth, int32_t viewWidth)
 {
     if (!prepare(into.surfaceOf(index), viewHeight, viewFocal, into.triangle(index), frame, depth, viewWidth)) {
         return;
@@ -102,8 +103,11 @@ void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t viewH
     BlockQueue::Planned& planned = into.plan(index);
     planned.drawn = true;
     planned.setup = spanSetup();
+    planned.walkedBy = thread;
+    planned.firstPiece = into.piecesOf(thread).size();
     queue = &into;
     planIndex = index;
+    planThread = thread;
     walkEdges();
     queue = nullptr;
 }
@@ -352,19 +356,14 @@ void TextureMapper::queueRows(int32_t y, int32_t last)
     if (y >= last || planned.halfCount == 2) {
         return;
     }
-    BlockQueue::Half& half = planned.halves[planned.halfCount];
+    std::vector<BlockQueue::Piece>& pieces = queue->piecesOf(planThread);
+    BlockQueue::Half& half = planned.halves[planned.halfCount++];
     half.firstBlock = BlockQueue::blockOf(y);
     half.lastBlock = BlockQueue::blockOf(last - 1);
-    half.firstPiece = 0;
-    if (planned.halfCount == 1) {
-        const BlockQueue::Half& before = planned.halves[0];
-        half.firstPiece = before.firstPiece + uint32_t(before.lastBlock - before.firstBlock + 1);
-    }
-    ++planned.halfCount;
-    BlockQueue::Piece* piece = queue->piecesOf(planIndex) + half.firstPiece;
+    half.firstPiece = uint32_t(pieces.size() - planned.firstPiece);
     while (y < last) {
         const int32_t blockEnd = std::min(last, (BlockQueue::blockOf(y) + 1) * BlockQueue::blockRows);
-        *piece++ = {y, blockEnd, edge};
+        pieces.push_back({y, blockEnd, edge});
         for (; y < blockEnd; ++y) {
             stepEdges();
         }

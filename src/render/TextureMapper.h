@@ -25,11 +25,11 @@ public:
     static std::unique_ptr<TextureMapper> createWorker();
     // Sets queued triangle `index` up exactly as drawTriangle does, with the
     // surface found when it was queued, and instead of drawing it walks the
-    // edges into the triangle's pieces: per block of scan lines it covers,
-    // the edges at the block's first line. Triangles of one queue may be
-    // planned on different threads at once.
-    void planTriangle(BlockQueue& queue, uint32_t index, int32_t height, float focal, uint8_t* frameBuffer,
-                      float* depthBuffer, int32_t width);
+    // edges into pieces: per block of scan lines it covers, the edges at the
+    // block's first line, kept among the pieces of `thread`. Triangles of one
+    // queue may be planned on different threads at once.
+    void planTriangle(BlockQueue& queue, uint32_t index, int32_t thread, int32_t height, float focal,
+                      uint8_t* frameBuffer, float* depthBuffer, int32_t width);
 
     struct SpanSetup;
     struct EdgeState;
@@ -128,9 +128,11 @@ private:
     const Image* surface = nullptr;
     const Texture* texture = nullptr;
 
-    // Set while planTriangle walks the edges of triangle planIndex.
+    // Set while planTriangle walks the edges of triangle planIndex on thread
+    // planThread.
     BlockQueue* queue = nullptr;
     uint32_t planIndex = 0;
+    int32_t planThread = 0;
 
     int32_t height = 0;
     int32_t lastRow = 0;
