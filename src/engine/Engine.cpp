@@ -106,7 +106,6 @@ bool Engine::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels)
     // A second viewport replaces the first frustum.
     delete viewFrustum;
     viewFrustum = new Frustum(viewWidth, viewHeight);
-
     width = viewWidth;
     height = viewHeight;
     ready = true;

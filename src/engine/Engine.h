@@ -4,11 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "visibility/Frustum.h"
-
 #include "engine/Timer.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vec.h"
+#include "visibility/Frustum.h"
 
 class AnimationManager;
 class Camera;

@@ -1,8 +1,8 @@
 // The drawing passes of a frame: sky, tiles, particles, and the animation pass.
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 #include "effects/PartikelManager.h"
 #include "effects/SkyBox.h"
