@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sched.h>
+
 namespace {
 
 using std::chrono::steady_clock;
@@ -22,7 +24,7 @@ constexpr int roundsPerClockRead = 64;
 
 }  // namespace
 
-WorkerPool::WorkerPool(int32_t parts)
+WorkerPool::WorkerPool(int32_t parts) : crowded(parts > hardwareThreads())
 {
     for (int32_t part = 1; part < parts; ++part) {
         threads.emplace_back([this, part] { serve(part); });
@@ -75,7 +77,7 @@ void WorkerPool::awaitParts()
             std::this_thread::yield();
             continue;
         }
-        relax();
+        pause();
         yielding = round % roundsPerClockRead == 0 && steady_clock::now() > deadline;
     }
 }
@@ -85,7 +87,7 @@ bool WorkerPool::awaitJob(uint64_t seen)
     const auto due = [&] { return generation.load(std::memory_order_acquire) != seen || stopping.load(); };
     const steady_clock::time_point deadline = steady_clock::now() + watchTime;
     for (int round = 1; !due(); ++round) {
-        relax();
+        pause();
         if (round % roundsPerClockRead == 0 && steady_clock::now() > deadline) {
             std::unique_lock<std::mutex> lock(mutex);
             sleepers.fetch_add(1);
@@ -97,7 +99,27 @@ bool WorkerPool::awaitJob(uint64_t seen)
     return !stopping.load();
 }
 
-int32_t WorkerPool::hardwareThreads() { return int32_t(std::max(1u, std::thread::hardware_concurrency())); }
+// The processors this process may run on (a CPU set or affinity mask can
+// leave fewer than the machine has).
+int32_t WorkerPool::hardwareThreads()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        return CPU_COUNT(&allowed);
+    }
+    return int32_t(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// With more threads than processors a spinning thread would hold up one that
+// has work: it lets the others run instead.
+void WorkerPool::pause() const
+{
+    if (crowded) {
+        std::this_thread::yield();
+    } else {
+        relax();
+    }
+}
 
 void WorkerPool::serve(int32_t part)
 {

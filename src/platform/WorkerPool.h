@@ -26,7 +26,7 @@ public:
     // Returns when every part has run; what the parts wrote is visible then.
     void run(const std::function<void(int32_t part)>& job);
 
-    // The number of hardware threads, at least 1.
+    // The number of processors this process may use, at least 1.
     static int32_t hardwareThreads();
 
     // How long an idle thread watches for the next job before it sleeps.
@@ -37,6 +37,7 @@ private:
     // False when the pool is being destroyed.
     bool awaitJob(uint64_t seen);
     void awaitParts();
+    void pause() const;
 
     std::vector<std::thread> threads;
     std::mutex mutex;
@@ -47,4 +48,6 @@ private:
     std::atomic<int32_t> running{0};
     std::atomic<int32_t> sleepers{0};
     std::atomic<bool> stopping{false};
+    // More parts than processors.
+    const bool crowded;
 };

@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include "platform/WorkerPool.h"
 
 namespace {
@@ -36,6 +38,40 @@ TEST_P(WorkerPoolJobs, EveryPartRunsOncePerJob)
 
 INSTANTIATE_TEST_SUITE_P(Pool, WorkerPoolJobs, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AsleepBetweenJobs" : "BackToBack"; });
+
+// More parts than processors: waiting threads make way for working ones, and
+// every part still runs once per job.
+TEST(WorkerPool, MorePartsThanProcessorsStillRunEveryPartOnce)
+{
+    const int32_t parts = WorkerPool::hardwareThreads() + 3;
+    WorkerPool pool(parts);
+    std::vector<int> runs(size_t(parts), 0);
+    for (int job = 0; job < 200; ++job) {
+        pool.run([&](int32_t part) { ++runs[size_t(part)]; });
+    }
+    EXPECT_EQ(runs, std::vector<int>(size_t(parts), 200));
+}
+
+// The processors counted are those the process may run on: a thread held to
+// one processor counts one.
+TEST(WorkerPool, HardwareThreadsFollowTheAffinityMask)
+{
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int32_t counted = WorkerPool::hardwareThreads();
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(WorkerPool::hardwareThreads(), CPU_COUNT(&before));
+}
 
 TEST(WorkerPool, PartZeroRunsOnTheCallingThreadAndTheOthersElsewhere)
 {

@@ -16,7 +16,7 @@ const char* const renderUsage =
     "                        particles, sky, ms\n"
     "  --clock virtual|real  time source (default virtual: 10 ms per frame, identical runs)\n"
     "  --timedemo            real clock, no output files; prints frames, seconds and fps on stderr\n"
-    "  --threads N           threads for the light bake and the tiles (default: all cores);\n"
+    "  --threads N           threads for the light bake and the tiles (default: every core it may use);\n"
     "                        the picture never changes\n"
     "  --reference           the plain scalar span loop, kept for comparison (same picture)\n"
     "  --help                this text\n"
