@@ -102,7 +102,7 @@ void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t threa
     }
     BlockQueue::Planned& planned = into.plan(index);
     planned.drawn = true;
-    planned.setup = spanSetup();
+    planned.setup = spans;
     planned.walkedBy = thread;
     planned.firstPiece = into.piecesOf(thread).size();
     queue = &into;
@@ -114,7 +114,7 @@ void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t threa
 
 void TextureMapper::drawPiece(int32_t first, int32_t end, const EdgeState& edges, const SpanSetup& setup)
 {
-    useSpanSetup(setup);
+    spans = setup;
     edge = edges;
     for (int32_t y = first; y < end; ++y) {
         drawSpanOf(y);
@@ -125,7 +125,7 @@ void TextureMapper::drawPiece(int32_t first, int32_t end, const EdgeState& edges
 bool TextureMapper::prepare(const Surface* found, int32_t viewHeight, float viewFocal, const Triangle& triangle,
                             uint8_t* frame, float* depth, int32_t viewWidth)
 {
-    surface = found;
+    spans.surface = found;
     if (!setUp(viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
         return false;
     }
@@ -136,56 +136,35 @@ bool TextureMapper::prepare(const Surface* found, int32_t viewHeight, float view
     return computeGradients();
 }
 
-TextureMapper::SpanSetup TextureMapper::spanSetup() const
-{
-    return {surface,     transparentKey, width, lastRow, depthBuffer, frameBuffer,
-            texelLimitU, texelLimitV,    dwdx,  duwdx,   dvwdx};
-}
-
-void TextureMapper::useSpanSetup(const SpanSetup& setup)
-{
-    surface = setup.surface;
-    transparentKey = setup.transparentKey;
-    width = setup.width;
-    lastRow = setup.lastRow;
-    depthBuffer = setup.depthBuffer;
-    frameBuffer = setup.frameBuffer;
-    texelLimitU = setup.texelLimitU;
-    texelLimitV = setup.texelLimitV;
-    dwdx = setup.dwdx;
-    duwdx = setup.duwdx;
-    dvwdx = setup.dvwdx;
-}
-
 bool TextureMapper::setUp(int32_t viewHeight, float viewFocal, const Triangle& triangle, uint8_t* frame,
                           float* depth, int32_t viewWidth)
 {
-    transparentKey = triangle.transparentKey;
+    spans.transparentKey = triangle.transparentKey;
     height = viewHeight;
-    lastRow = height - 1;
-    width = viewWidth;
+    spans.lastRow = height - 1;
+    spans.width = viewWidth;
     focal = viewFocal;
     corner0.assign(triangle.p0);
     corner1.assign(triangle.p1);
     corner2.assign(triangle.p2);
     texture = triangle.texture;
-    frameBuffer = frame;
-    depthBuffer = depth;
-    if (!frameBuffer || !depthBuffer || width <= 0 || height <= 0) {
+    spans.frameBuffer = frame;
+    spans.depthBuffer = depth;
+    if (!spans.frameBuffer || !spans.depthBuffer || spans.width <= 0 || height <= 0) {
         return false;
     }
-    if (!surface || !texture) {
+    if (!spans.surface || !texture) {
         return false;
     }
     // A surface built for another frame of the material may lack the marker
     // bytes this key asks for; it is treated as missing.
-    if (!readable(*surface, transparentKey == -1 ? 3 : 4)) {
+    if (!readable(*spans.surface, spans.transparentKey == -1 ? 3 : 4)) {
         return false;
     }
     textureWidth = texture->width;
     textureHeight = texture->height;
-    texelLimitU = texelLimit(textureWidth, surface->width);
-    texelLimitV = texelLimit(textureHeight, surface->height);
+    spans.texelLimitU = texelLimit(textureWidth, spans.surface->width);
+    spans.texelLimitV = texelLimit(textureHeight, spans.surface->height);
     return true;
 }
 
@@ -199,7 +178,7 @@ void TextureMapper::project(const Vec& corner, float u, float v, ProjectedVertex
     out.sx = corner.x * f;
     out.sy = corner.y * f;
     out.z = corner.z;
-    out.sx += float(width / 2);
+    out.sx += float(spans.width / 2);
     out.sy += float(height / 2);
     out.uw = u * out.w;
     out.vw = v * out.w;
@@ -249,9 +228,9 @@ bool TextureMapper::computeGradients()
         ddx = (dq2 * dy1 - dq1 * dy2) * inv;
         ddy = (dq1 * dx2 - dq2 * dx1) * inv;
     };
-    gradient(a.w, b.w, c.w, dwdx, dwdy);
-    gradient(a.uw, b.uw, c.uw, duwdx, duwdy);
-    gradient(a.vw, b.vw, c.vw, dvwdx, dvwdy);
+    gradient(a.w, b.w, c.w, spans.dwdx, dwdy);
+    gradient(a.uw, b.uw, c.uw, spans.duwdx, duwdy);
+    gradient(a.vw, b.vw, c.vw, spans.dvwdx, dvwdy);
     return true;
 }
 
@@ -308,9 +287,9 @@ void TextureMapper::walkEdges()
 
     const auto startLeftEdge = [this](const ProjectedVertex& from, float slope, float prestep) {
         edge.leftDx = slope;
-        edge.leftDw = dwdx * slope + dwdy;
-        edge.leftDuw = duwdx * slope + duwdy;
-        edge.leftDvw = dvwdx * slope + dvwdy;
+        edge.leftDw = spans.dwdx * slope + dwdy;
+        edge.leftDuw = spans.duwdx * slope + duwdy;
+        edge.leftDvw = spans.dvwdx * slope + dvwdy;
         edge.leftX = from.sx + prestep * slope;
         edge.leftW = from.w + prestep * edge.leftDw;
         edge.leftUw = from.uw + prestep * edge.leftDuw;
@@ -337,7 +316,7 @@ void TextureMapper::drawRows(int32_t first, int32_t end)
     for (; y < end && y < 0; ++y) {
         stepEdges();
     }
-    const int32_t last = std::min(end, lastRow + 1);
+    const int32_t last = std::min(end, spans.lastRow + 1);
     if (queue) {
         queueRows(y, last);
         return;
@@ -383,7 +362,7 @@ void TextureMapper::drawSpanOf(int32_t y)
 {
     if (reference) {
         drawSpan(y);
-    } else if (transparentKey != -1) {
+    } else if (spans.transparentKey != -1) {
         drawSpanFast<true>(y);
     } else {
         drawSpanFast<false>(y);
@@ -399,23 +378,23 @@ bool TextureMapper::startSpan(int32_t y, SpanStart& span) const
     }
     const int32_t xs = int32_t(edge.leftX);
     const int32_t xe = int32_t(edge.rightX);
-    if (xs >= xe || xe <= 0 || xs >= width) {
+    if (xs >= xe || xe <= 0 || xs >= spans.width) {
         return false;
     }
     const float px = 1.0f - (edge.leftX - float(xs));
-    span.w = edge.leftW + px * dwdx;
-    span.uw = edge.leftUw + px * duwdx;
-    span.vw = edge.leftVw + px * dvwdx;
+    span.w = edge.leftW + px * spans.dwdx;
+    span.uw = edge.leftUw + px * spans.duwdx;
+    span.vw = edge.leftVw + px * spans.dvwdx;
     span.x = xs;
     // Pixels left of the picture are stepped over one by one: the visible
     // ones get exactly the sums they would have had.
     for (; span.x < 0; ++span.x) {
-        span.w += dwdx;
-        span.uw += duwdx;
-        span.vw += dvwdx;
+        span.w += spans.dwdx;
+        span.uw += spans.duwdx;
+        span.vw += spans.dvwdx;
     }
-    span.end = std::min(xe, width);
-    span.index = size_t(lastRow - y) * size_t(width) + size_t(span.x);
+    span.end = std::min(xe, spans.width);
+    span.index = size_t(spans.lastRow - y) * size_t(spans.width) + size_t(span.x);
     return true;
 }
 
@@ -431,29 +410,29 @@ void TextureMapper::drawSpan(int32_t y)
     float uw = span.uw;
     float vw = span.vw;
     size_t index = span.index;
-    const uint8_t* texels = surface->pixels.data();
-    const int32_t shift = surface->shift;
-    const bool keyed = transparentKey != -1;
+    const uint8_t* texels = spans.surface->pixels.data();
+    const int32_t shift = spans.surface->shift;
+    const bool keyed = spans.transparentKey != -1;
     for (int32_t x = span.x; x < span.end; ++x, ++index) {
         const float z = 1.0f / w;
-        if (z <= depthBuffer[index]) {
-            depthBuffer[index] = z;
+        if (z <= spans.depthBuffer[index]) {
+            spans.depthBuffer[index] = z;
             const float fu = z * uw;
             const float fv = z * vw;
-            if (fu > -1.0f && fu < texelLimitU && fv > -1.0f && fv < texelLimitV) {
+            if (fu > -1.0f && fu < spans.texelLimitU && fv > -1.0f && fv < spans.texelLimitV) {
                 const size_t t = (size_t(int32_t(fv)) << shift) + size_t(int32_t(fu));
                 const uint8_t* texel = keyed ? texels + 4 * t : texels + 3 * t;
                 if (!keyed || texel[3] == 1) {
-                    uint8_t* pixel = frameBuffer + 3 * index;
+                    uint8_t* pixel = spans.frameBuffer + 3 * index;
                     pixel[0] = texel[2];
                     pixel[1] = texel[1];
                     pixel[2] = texel[0];
                 }
             }
         }
-        w += dwdx;
-        uw += duwdx;
-        vw += dvwdx;
+        w += spans.dwdx;
+        uw += spans.duwdx;
+        vw += spans.dvwdx;
     }
 }
 
@@ -716,7 +695,7 @@ __attribute__((target("avx2"))) void runSpanWide(const SpanLoop<keyed>& loop, __
 template <bool keyed>
 void TextureMapper::drawSpanFast(int32_t y)
 {
-    if (surface->pixels.size() > size_t(INT32_MAX)) {
+    if (spans.surface->pixels.size() > size_t(INT32_MAX)) {
         drawSpan(y);
         return;
     }
@@ -724,13 +703,13 @@ void TextureMapper::drawSpanFast(int32_t y)
     if (!startSpan(y, span)) {
         return;
     }
-    const SpanLoop<keyed> loop{{depthBuffer, frameBuffer, surface->pixels.data(), surface->shift},
-                               texelLimitU,
-                               texelLimitV,
-                               dwdx,
-                               duwdx,
-                               dvwdx,
-                               int32_t(surface->pixels.size()) - 4};
+    const SpanLoop<keyed> loop{{spans.depthBuffer, spans.frameBuffer, spans.surface->pixels.data(), spans.surface->shift},
+                               spans.texelLimitU,
+                               spans.texelLimitV,
+                               spans.dwdx,
+                               spans.duwdx,
+                               spans.dvwdx,
+                               int32_t(spans.surface->pixels.size()) - 4};
     const __m128 values = _mm_set_ps(0.0f, span.vw, span.uw, span.w);
     const int32_t count = span.end - span.x;
     if (wideLanes) {

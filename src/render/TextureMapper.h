@@ -94,8 +94,6 @@ private:
                  float* depthBuffer, int32_t width);
     bool setUp(int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer, float* depthBuffer,
                int32_t width);
-    SpanSetup spanSetup() const;
-    void useSpanSetup(const SpanSetup& setup);
     void project(const Vec& corner, float u, float v, ProjectedVertex& out) const;
     void sortByRow();
     bool computeGradients();
@@ -120,13 +118,12 @@ private:
     template <bool keyed>
     void drawSpanFast(int32_t row);
 
-    // Texture bounds, and the texel limits that also keep reads within the surface.
+    // Texture bounds (the texel limits in spans also keep reads within the surface).
     int32_t textureWidth = 0;
     int32_t textureHeight = 0;
-    float texelLimitU = 0.0f;
-    float texelLimitV = 0.0f;
-    const Image* surface = nullptr;
     const Texture* texture = nullptr;
+    // What the spans of the triangle in progress read.
+    SpanSetup spans;
 
     // Set while planTriangle walks the edges of triangle planIndex on thread
     // planThread.
@@ -135,11 +132,6 @@ private:
     int32_t planThread = 0;
 
     int32_t height = 0;
-    int32_t lastRow = 0;
-    int32_t width = 0;
-    int32_t transparentKey = -1;
-    float* depthBuffer = nullptr;
-    uint8_t* frameBuffer = nullptr;
     float focal = 0.0f;
 
     Vec corner0;
@@ -147,11 +139,9 @@ private:
     Vec corner2;
     ProjectedVertex vertex[3];
 
-    float dwdx = 0.0f;
+    // The x gradients are in spans.
     float dwdy = 0.0f;
-    float duwdx = 0.0f;
     float duwdy = 0.0f;
-    float dvwdx = 0.0f;
     float dvwdy = 0.0f;
 
     EdgeState edge;
