@@ -29,6 +29,9 @@ uint8_t brightnessOf(const Tile& tile)
     return uint8_t(int(scaled));
 }
 
+// A portal without a material is an opening, not a surface.
+bool isOpening(const Tile& tile) { return tile.type == Tile::Portal && tile.material == 0; }
+
 // With several threads the pixels of new surfaces are filled by all of them
 // when the tiles are drawn; ids and slots are still handed out here, in order.
 bool defersSurfaceFills(const Renderer& renderer) { return renderer.getThreads() > 1; }
@@ -84,8 +87,7 @@ void Engine::drawTiles()
             // Drawing always clips against the view frustum, whatever frustum
             // the traversal saw the tile through.
             viewFrustum->clipTile(*tile);
-            // A portal without a material is an opening, not a surface.
-            if (tile->type == Tile::Portal && tile->material == 0) {
+            if (isOpening(*tile)) {
                 continue;
             }
             updateSurface(*tile, false);
@@ -120,7 +122,7 @@ void Engine::prepareTilesInParallel()
 {
     tilePreps.clear();
     for (Tile* tile : visibleTiles) {
-        const bool drawn = !(tile->type == Tile::Portal && tile->material == 0);
+        const bool drawn = !isOpening(*tile);
         tilePreps.push_back({tile, drawn ? updateSurface(*tile, true) : nullptr, drawn});
     }
     std::sort(tilePreps.begin(), tilePreps.end(),
