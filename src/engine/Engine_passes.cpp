@@ -75,7 +75,7 @@ void Engine::drawSkyBox()
         }
         skyTiles.push_back(&tile);
     }
-    renderer->drawTiles(skyTiles);
+    renderer->drawBackdrop(skyTiles);
 }
 
 void Engine::drawTiles()

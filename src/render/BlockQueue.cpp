@@ -7,20 +7,22 @@ void BlockQueue::reset(int32_t height)
     triangles.clear();
 }
 
-// A clear right after a clear changes nothing (no sky between them).
-void BlockQueue::addClear()
+// Nothing is drawn between clears in a row, so they are one clear of all
+// they clear.
+void BlockQueue::addClear(uint8_t clears)
 {
-    if (steps.empty() || !steps.back().clears) {
-        steps.push_back({true, 0, 0});
+    if (steps.empty() || steps.back().clears == 0) {
+        steps.push_back({0, 0, 0});
     }
+    steps.back().clears |= clears;
 }
 
-void BlockQueue::addTriangle(const Triangle& triangle, const Surface* surface)
+void BlockQueue::addTriangle(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage)
 {
     const uint32_t index = uint32_t(triangles.size());
-    triangles.push_back({triangle, surface});
-    if (steps.empty() || steps.back().clears) {
-        steps.push_back({false, index, index});
+    triangles.push_back({triangle, surface, coverage});
+    if (steps.empty() || steps.back().clears != 0) {
+        steps.push_back({0, index, index});
     }
     steps.back().endTriangle = index + 1;
 }

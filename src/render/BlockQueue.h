@@ -9,13 +9,21 @@
 // A frame's drawing, queued so that several threads can share it out: the
 // triangles are set up and their edges walked in parallel, each thread
 // keeping the pieces of the triangles it walked, and then the picture is
-// drawn in blocks of scan lines, one block per thread at a time. A block replays every queued step in the order queued:
-// depth clears, and the pieces of the triangles that fall into it. Every
+// drawn in blocks of scan lines, one block per thread at a time. A block
+// replays every queued step in the order queued: buffer clears, and the
+// pieces of the triangles that fall into it. Every
 // pixel thus sees the same writes in the same order as in a single walk over
 // the triangles; blocks share no pixel.
 class BlockQueue {
 public:
     static constexpr int32_t blockRows = 8;
+
+    // What a clear step clears, a bit each.
+    enum Clears : uint8_t {
+        Depth = 1,
+        CoverageMask = 2,
+        BackdropDepth = 4,
+    };
 
     // Scan lines first .. end - 1 of one triangle, all in one block, with the
     // edges at the first of them.
@@ -49,9 +57,12 @@ public:
     int32_t blockCount() const { return blocks; }
     static int32_t blockOf(int32_t row) { return row / blockRows; }
 
-    void addClear();
+    // Clears right after one another are one step.
+    void addClear(uint8_t clears);
     // The triangle is copied: the tile may change before the queue is drawn.
-    void addTriangle(const Triangle& triangle, const Surface* surface);
+    // It is drawn with the coverage mask as asked, and through the backdrop's
+    // own depth buffer when it lies under what is marked there.
+    void addTriangle(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage);
 
     // Makes room for every queued triangle's plan and empties the pieces of
     // each of `threads` threads; then plan(i) may be written by any one
@@ -60,11 +71,12 @@ public:
     uint32_t triangleCount() const { return uint32_t(triangles.size()); }
     const Triangle& triangle(uint32_t index) const { return triangles[index].triangle; }
     const Surface* surfaceOf(uint32_t index) const { return triangles[index].surface; }
+    TextureMapper::Coverage coverageOf(uint32_t index) const { return triangles[index].coverage; }
     Planned& plan(uint32_t index) { return plans[index]; }
     std::vector<Piece>& piecesOf(int32_t thread) { return pieces[size_t(thread)]; }
 
-    // Calls clear() or draw(piece, setup) for every queued step touching the
-    // block, in the order queued.
+    // Calls clear(clears) or draw(piece, setup) for every queued step touching
+    // the block, in the order queued.
     template <class Clear, class Draw>
     void replayBlock(int32_t block, const Clear& clear, const Draw& draw) const;
 
@@ -72,10 +84,11 @@ private:
     struct Input {
         Triangle triangle;
         const Surface* surface;
+        TextureMapper::Coverage coverage;
     };
-    // A depth clear (clears) or a run of queued triangles.
+    // A clear (clears not 0) or a run of queued triangles.
     struct Step {
-        bool clears;
+        uint8_t clears;
         uint32_t firstTriangle;
         uint32_t endTriangle;
     };
@@ -92,8 +105,8 @@ template <class Clear, class Draw>
 void BlockQueue::replayBlock(int32_t block, const Clear& clear, const Draw& draw) const
 {
     for (const Step& step : steps) {
-        if (step.clears) {
-            clear();
+        if (step.clears != 0) {
+            clear(step.clears);
             continue;
         }
         for (uint32_t t = step.firstTriangle; t < step.endTriangle; ++t) {

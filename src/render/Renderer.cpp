@@ -18,6 +18,8 @@
 
 namespace {
 
+using Coverage = TextureMapper::Coverage;
+
 Renderer* singleInstance = nullptr;
 
 // Every byte 0x50: the far value 13979697152.0 in each float.
@@ -56,8 +58,9 @@ Renderer::~Renderer()
     }
 }
 
-// The depth buffer is allocated first, so a failure (or a size without
-// pixels) leaves the renderer as it was. The colour buffer is filled with white once; frames never clear it.
+// The depth buffers and the mask are allocated first, so a failure (or a
+// size without pixels) leaves the renderer as it was. The colour buffer is
+// filled with white once; frames never clear it.
 bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels)
 {
     if (viewWidth <= 0 || viewHeight <= 0) {
@@ -65,8 +68,12 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
     }
     const size_t count = size_t(viewWidth) * size_t(viewHeight);
     std::vector<float> depth;
+    std::vector<float> otherDepth;
+    std::vector<uint8_t> mask;
     try {
         depth.resize(count);
+        otherDepth.resize(count);
+        mask.resize(count);
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
@@ -78,6 +85,8 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
     height = viewHeight;
     frameBuffer = pixels;
     depthBuffer.swap(depth);
+    backdropDepth.swap(otherDepth);
+    coverageMask.swap(mask);
     queue.reset(height);
     delete frustum;
     frustum = new Frustum(width, height);
@@ -87,22 +96,35 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
     return true;
 }
 
+// The first clear after a backdrop starts the marks of what covers it.
 void Renderer::clearDepth()
 {
+    uint8_t clears = BlockQueue::Depth;
+    if (backdropState == Backdrop::Waiting) {
+        backdropState = Backdrop::Covered;
+        clears |= BlockQueue::CoverageMask;
+    }
     if (pool) {
-        queue.addClear();
+        queue.addClear(clears);
         return;
     }
-    std::memset(depthBuffer.data(), farByte, depthBuffer.size() * sizeof(float));
+    clearRows(0, height, clears);
 }
 
 // Scan lines count from the bottom of the picture, buffer rows from its top.
-void Renderer::clearDepthOfBlock(int32_t block)
+void Renderer::clearRows(int32_t first, int32_t end, uint8_t clears)
 {
-    const int32_t first = block * BlockQueue::blockRows;
-    const int32_t end = std::min(first + BlockQueue::blockRows, height);
-    const size_t top = size_t(height - end);
-    std::memset(depthBuffer.data() + top * size_t(width), farByte, size_t(end - first) * size_t(width) * sizeof(float));
+    const size_t start = size_t(height - end) * size_t(width);
+    const size_t count = size_t(end - first) * size_t(width);
+    if (clears & BlockQueue::Depth) {
+        std::memset(depthBuffer.data() + start, farByte, count * sizeof(float));
+    }
+    if (clears & BlockQueue::BackdropDepth) {
+        std::memset(backdropDepth.data() + start, farByte, count * sizeof(float));
+    }
+    if (clears & BlockQueue::CoverageMask) {
+        std::memset(coverageMask.data() + start, 0, count);
+    }
 }
 
 void Renderer::setThreads(int32_t count)
@@ -150,11 +172,18 @@ void Renderer::setReference(bool on)
 // also for an empty list.
 void Renderer::drawTiles(const std::vector<Tile*>& tiles)
 {
+    if (backdropState == Backdrop::Waiting) {
+        settleBackdrop();
+    }
+    const Coverage coverage = backdropState == Backdrop::Covered ? Coverage::Marks : Coverage::Ignored;
     // Before the first viewport there is nothing to draw into.
     if (frustum && pool && frameBuffer) {
-        queueTiles(tiles);
+        forEachTriangle(tiles, [&](const Triangle& triangle, const Surface* surface) {
+            queue.addTriangle(triangle, surface, coverage);
+        });
     } else if (frustum) {
         fillPendingSurfaces();
+        textureMapper->setCoverage(coverage, coverageMask.data());
         const float focal = float(frustum->focal);
         for (Tile* tile : tiles) {
             tile->buildTriangles();
@@ -164,26 +193,77 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
                                             depthBuffer.data(), width);
             }
         }
+        textureMapper->setCoverage(Coverage::Ignored, nullptr);
     }
     surfaceCache->endFrame();
 }
 
-// The same triangles in the same order, queued. The fans are built and every
-// triangle's surface is found (which marks it used) here, on the thread that
-// owns the tiles and the cache, exactly as the single walk would in between
-// its triangles, where drawing changes neither.
-void Renderer::queueTiles(const std::vector<Tile*>& tiles)
+void Renderer::drawBackdrop(const std::vector<Tile*>& tiles)
+{
+    if (textureMapper->reference || !frustum || !frameBuffer) {
+        drawTiles(tiles);
+        return;
+    }
+    settleBackdrop();
+    forEachTriangle(tiles, [&](const Triangle& triangle, const Surface* surface) {
+        backdrop.push_back({triangle, surface});
+    });
+    surfaceCache->endFrame();
+    backdropState = Backdrop::Waiting;
+}
+
+void Renderer::settleBackdrop()
+{
+    if (backdropState == Backdrop::None) {
+        return;
+    }
+    const Coverage coverage = backdropState == Backdrop::Covered ? Coverage::Under : Coverage::Ignored;
+    backdropState = Backdrop::None;
+    if (pool) {
+        if (coverage == Coverage::Under) {
+            queue.addClear(BlockQueue::BackdropDepth);
+        }
+        for (const BackdropTriangle& put : backdrop) {
+            queue.addTriangle(put.triangle, put.surface, coverage);
+        }
+    } else {
+        if (coverage == Coverage::Under) {
+            clearRows(0, height, BlockQueue::BackdropDepth);
+        }
+        fillPendingSurfaces();
+        textureMapper->setCoverage(coverage, coverageMask.data());
+        const float focal = float(frustum->focal);
+        for (const BackdropTriangle& put : backdrop) {
+            textureMapper->drawTriangleFrom(put.surface, height, focal, put.triangle, frameBuffer,
+                                            depthFor(coverage), width);
+        }
+        textureMapper->setCoverage(Coverage::Ignored, nullptr);
+    }
+    backdrop.clear();
+}
+
+float* Renderer::depthFor(Coverage coverage)
+{
+    return coverage == Coverage::Under ? backdropDepth.data() : depthBuffer.data();
+}
+
+// The fans are built and every triangle's surface is found (which marks it
+// used) here, on the thread that owns the tiles and the cache, exactly as
+// the single walk would in between its triangles, where drawing changes
+// neither.
+void Renderer::forEachTriangle(const std::vector<Tile*>& tiles,
+                               const std::function<void(const Triangle&, const Surface*)>& take)
 {
     for (Tile* tile : tiles) {
         tile->buildTriangles();
     }
-    // A tile listed twice rebuilds the same fan; the triangles are queued
+    // A tile listed twice rebuilds the same fan; the triangles are taken
     // once every fan is final.
     for (Tile* tile : tiles) {
         const int32_t count = std::min(tile->triangleCount, int32_t(tile->triangles.size()));
         for (int32_t i = 0; i < count; ++i) {
             const Triangle& triangle = tile->triangles[size_t(i)];
-            queue.addTriangle(triangle, surfaceCache->find(triangle.surfaceId));
+            take(triangle, surfaceCache->find(triangle.surfaceId));
         }
     }
 }
@@ -192,6 +272,7 @@ void Renderer::queueTiles(const std::vector<Tile*>& tiles)
 // triangles' set-up and edge walks, then the picture block by block.
 void Renderer::flush()
 {
+    settleBackdrop();
     if (queue.empty()) {
         return;
     }
@@ -244,7 +325,9 @@ void Renderer::planQueuedTriangles()
         surfaceCache->fillPending();
         TextureMapper& mapper = *workers[size_t(part)];
         for (uint32_t triangle = next++; triangle < queue.triangleCount(); triangle = next++) {
-            mapper.planTriangle(queue, triangle, part, height, focal, frameBuffer, depthBuffer.data(), width);
+            const Coverage coverage = queue.coverageOf(triangle);
+            mapper.setCoverage(coverage, coverageMask.data());
+            mapper.planTriangle(queue, triangle, part, height, focal, frameBuffer, depthFor(coverage), width);
         }
     });
     surfaceCache->endPending();
@@ -252,8 +335,10 @@ void Renderer::planQueuedTriangles()
 
 void Renderer::drawBlock(TextureMapper& mapper, int32_t block)
 {
+    const int32_t first = block * BlockQueue::blockRows;
+    const int32_t end = std::min(first + BlockQueue::blockRows, height);
     queue.replayBlock(
-        block, [&] { clearDepthOfBlock(block); },
+        block, [&](uint8_t clears) { clearRows(first, end, clears); },
         [&](const BlockQueue::Piece& piece, const TextureMapper::SpanSetup& setup) {
             mapper.drawPiece(piece.first, piece.end, piece.edges, setup);
         });

@@ -33,6 +33,14 @@ public:
     // flush, which drawParticles and drawTexts call first.
     void clearDepth();
     void drawTiles(const std::vector<Tile*>& tiles);
+    // Tiles that the next depth clear and all drawn after it cover whatever
+    // their depth (the sky). Fans, surface lookups (which mark surfaces used)
+    // and the cache's ageing happen now, as in drawTiles. With the fast span
+    // loop the pixels come last: only where nothing drawn since the clear
+    // has given a colour, through a depth buffer of their own, which gives
+    // drawTiles' picture without drawing what is covered. With no clear in
+    // between they are drawn before the next tiles, as drawTiles would.
+    void drawBackdrop(const std::vector<Tile*>& tiles);
     void flush();
     void drawParticles(const std::vector<Partikel*>& particles);
     void drawTexts(const std::vector<Text*>& texts);
@@ -60,17 +68,35 @@ public:
 
 private:
     Renderer();
-    void queueTiles(const std::vector<Tile*>& tiles);
+    // Every triangle of the tiles' fans with its surface, found now.
+    void forEachTriangle(const std::vector<Tile*>& tiles,
+                         const std::function<void(const Triangle&, const Surface*)>& take);
+    // Draws or queues a backdrop put aside, under what has covered it.
+    void settleBackdrop();
+    float* depthFor(TextureMapper::Coverage coverage);
     void planQueuedTriangles();
     void drawQueuedBlocks();
     void drawBlock(TextureMapper& mapper, int32_t block);
-    void clearDepthOfBlock(int32_t block);
+    // Scan lines first .. end - 1 of the buffers a clear step names.
+    void clearRows(int32_t first, int32_t end, uint8_t clears);
     void fillPendingSurfaces();
 
     std::unique_ptr<WorkerPool> pool;
     // One mapper per thread of the pool.
     std::vector<std::unique_ptr<TextureMapper>> workers;
     BlockQueue queue;
+
+    // Marks the pixels given a colour over a waiting backdrop.
+    std::vector<uint8_t> coverageMask;
+    std::vector<float> backdropDepth;
+    struct BackdropTriangle {
+        Triangle triangle;
+        const Surface* surface;
+    };
+    std::vector<BackdropTriangle> backdrop;
+    // Put aside, and then whether a depth clear has come since.
+    enum class Backdrop { None, Waiting, Covered };
+    Backdrop backdropState = Backdrop::None;
     // Per block: taken by a thread in this flush.
     std::unique_ptr<std::atomic<bool>[]> blockClaims;
     int32_t claimCount = 0;

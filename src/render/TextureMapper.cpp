@@ -67,6 +67,12 @@ TextureMapper::~TextureMapper()
 
 TextureMapper::TextureMapper() : wideLanes(__builtin_cpu_supports("avx2")) {}
 
+void TextureMapper::setCoverage(Coverage mode, uint8_t* mask)
+{
+    coverage = mode;
+    coverageMask = mask;
+}
+
 std::unique_ptr<TextureMapper> TextureMapper::createWorker()
 {
     return std::unique_ptr<TextureMapper>(new TextureMapper());
@@ -150,6 +156,8 @@ bool TextureMapper::setUp(int32_t viewHeight, float viewFocal, const Triangle& t
     texture = triangle.texture;
     spans.frameBuffer = frame;
     spans.depthBuffer = depth;
+    spans.coverage = coverageMask ? coverage : Coverage::Ignored;
+    spans.coverageMask = coverageMask;
     if (!spans.frameBuffer || !spans.depthBuffer || spans.width <= 0 || height <= 0) {
         return false;
     }
@@ -362,10 +370,28 @@ void TextureMapper::drawSpanOf(int32_t y)
 {
     if (reference) {
         drawSpan(y);
-    } else if (spans.transparentKey != -1) {
-        drawSpanFast<true>(y);
+        return;
+    }
+    switch (spans.coverage) {
+    case Coverage::Ignored:
+        drawSpanFastOf<Coverage::Ignored>(y);
+        break;
+    case Coverage::Marks:
+        drawSpanFastOf<Coverage::Marks>(y);
+        break;
+    case Coverage::Under:
+        drawSpanFastOf<Coverage::Under>(y);
+        break;
+    }
+}
+
+template <TextureMapper::Coverage coverage>
+void TextureMapper::drawSpanFastOf(int32_t y)
+{
+    if (spans.transparentKey != -1) {
+        drawSpanFast<true, coverage>(y);
     } else {
-        drawSpanFast<false>(y);
+        drawSpanFast<false, coverage>(y);
     }
 }
 
@@ -399,7 +425,7 @@ bool TextureMapper::startSpan(int32_t y, SpanStart& span) const
 }
 
 // The plain loop, one pixel at a time. Per pixel: one reciprocal, the depth
-// compare and store, and the texel copy.
+// compare and store, and the texel copy (and the coverage mask, when asked).
 void TextureMapper::drawSpan(int32_t y)
 {
     SpanStart span;
@@ -413,9 +439,13 @@ void TextureMapper::drawSpan(int32_t y)
     const uint8_t* texels = spans.surface->pixels.data();
     const int32_t shift = spans.surface->shift;
     const bool keyed = spans.transparentKey != -1;
+    const bool marks = spans.coverage == Coverage::Marks;
+    const bool under = spans.coverage == Coverage::Under;
     for (int32_t x = span.x; x < span.end; ++x, ++index) {
         const float z = 1.0f / w;
-        if (z <= spans.depthBuffer[index]) {
+        if (under && spans.coverageMask[index] != 0) {
+            // Covered: nothing of this pixel is touched.
+        } else if (z <= spans.depthBuffer[index]) {
             spans.depthBuffer[index] = z;
             const float fu = z * uw;
             const float fv = z * vw;
@@ -427,6 +457,9 @@ void TextureMapper::drawSpan(int32_t y)
                     pixel[0] = texel[2];
                     pixel[1] = texel[1];
                     pixel[2] = texel[0];
+                    if (marks) {
+                        spans.coverageMask[index] = 1;
+                    }
                 }
             }
         }
@@ -440,12 +473,31 @@ namespace {
 
 // What the span loop needs of the triangle, in locals: the buffers are not
 // aliased with the mapper's fields, so nothing is reloaded per pixel.
-template <bool keyed>
+using Coverage = TextureMapper::Coverage;
+
+template <bool keyed, Coverage coverage>
 struct SpanTarget {
     float* depth;
     uint8_t* frame;
     const uint8_t* texels;
     int32_t shift;
+    uint8_t* mask;
+
+    // Which of the `lanes` pixels from index on are marked, a bit each.
+    int markedLanes(size_t index, int lanes) const
+    {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, mask + index, size_t(lanes));
+        const __m128i marked = _mm_cmpeq_epi8(_mm_cvtsi64_si128(int64_t(bytes)), _mm_set1_epi8(1));
+        return _mm_movemask_epi8(marked) & ((1 << lanes) - 1);
+    }
+
+    void markLanes(size_t index, int lanes) const
+    {
+        if (coverage == Coverage::Marks) {
+            std::memset(mask + index, 1, size_t(lanes));
+        }
+    }
 
     // Copies the texel at this byte offset to the pixel, unless it is keyed
     // out (the depth has been written already).
@@ -459,12 +511,16 @@ struct SpanTarget {
         pixel[0] = texel[2];
         pixel[1] = texel[1];
         pixel[2] = texel[0];
+        markLanes(index, 1);
     }
 
     // One pixel, given its reciprocal and texel coordinates: the depth test
     // and store, then the texel when it lies in the texture.
     void put(size_t index, float z, bool inside, int32_t tu, int32_t tv) const
     {
+        if (coverage == Coverage::Under && mask[index] != 0) {
+            return;
+        }
         if (!(z <= depth[index])) {
             return;
         }
@@ -503,10 +559,13 @@ __m128i texelBytes(__m128i x)
 // addresses run side by side, each a single exact operation per lane as in
 // the plain loop. Depths are written back a vector at a time (a lane that
 // fails keeps its old value); texels are copied a group at a time when all
-// of the group is drawn, else pixel by pixel.
-template <bool keyed>
+// of the group is drawn, else pixel by pixel. Under a coverage mask a group
+// whose pixels are all marked is only stepped over, and marked pixels of the
+// others get no texel; the depth written there is never read again, as only
+// an unmarked pixel's own depth decides its colour.
+template <bool keyed, Coverage coverage>
 struct SpanLoop {
-    SpanTarget<keyed> target;
+    SpanTarget<keyed, coverage> target;
     float limitU;
     float limitV;
     float dwdx;
@@ -524,6 +583,10 @@ struct SpanLoop {
         __m128 vw = _mm_add_ps(uw, step);
         __m128 fourth = _mm_add_ps(vw, step);
         const __m128 next = _mm_add_ps(fourth, step);
+        const int marked = coverage == Coverage::Under ? target.markedLanes(index, 4) : 0;
+        if (marked == 0xf) {
+            return next;
+        }
         // One vector per pixel, then one per quantity.
         _MM_TRANSPOSE4_PS(w, uw, vw, fourth);
         const __m128 z = _mm_div_ps(_mm_set1_ps(1.0f), w);
@@ -540,7 +603,7 @@ struct SpanLoop {
         const __m128 minusOne = _mm_set1_ps(-1.0f);
         const __m128 insideU = _mm_and_ps(_mm_cmpgt_ps(fu, minusOne), _mm_cmplt_ps(fu, _mm_set1_ps(limitU)));
         const __m128 insideV = _mm_and_ps(_mm_cmpgt_ps(fv, minusOne), _mm_cmplt_ps(fv, _mm_set1_ps(limitV)));
-        const int drawn = passed & _mm_movemask_ps(_mm_and_ps(insideU, insideV));
+        const int drawn = passed & ~marked & _mm_movemask_ps(_mm_and_ps(insideU, insideV));
         if (drawn == 0) {
             return next;
         }
@@ -559,6 +622,7 @@ struct SpanLoop {
             if (!keyed || ((rgbx[0] & rgbx[1] & rgbx[2] & rgbx[3]) >> 24 == 1 &&
                            (rgbx[0] | rgbx[1] | rgbx[2] | rgbx[3]) >> 24 == 1)) {
                 storeFourTexels(target.frame + 3 * index, rgbx);
+                target.markLanes(index, 4);
                 return next;
             }
         }
@@ -607,6 +671,10 @@ struct SpanLoop {
             p[k] = _mm_add_ps(p[k - 1], step);
         }
         const __m128 next = _mm_add_ps(p[7], step);
+        const int marked = coverage == Coverage::Under ? target.markedLanes(index, 8) : 0;
+        if (marked == 0xff) {
+            return next;
+        }
         _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
         _MM_TRANSPOSE4_PS(p[4], p[5], p[6], p[7]);
         const __m256 w = _mm256_set_m128(p[4], p[0]);
@@ -628,7 +696,7 @@ struct SpanLoop {
                                              _mm256_cmp_ps(fu, _mm256_set1_ps(limitU), _CMP_LT_OQ));
         const __m256 insideV = _mm256_and_ps(_mm256_cmp_ps(fv, minusOne, _CMP_GT_OQ),
                                              _mm256_cmp_ps(fv, _mm256_set1_ps(limitV), _CMP_LT_OQ));
-        const int drawn = passed & _mm256_movemask_ps(_mm256_and_ps(insideU, insideV));
+        const int drawn = passed & ~marked & _mm256_movemask_ps(_mm256_and_ps(insideU, insideV));
         if (drawn == 0) {
             return next;
         }
@@ -656,6 +724,7 @@ struct SpanLoop {
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + 12), high);
                 const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(high, 8));
                 std::memcpy(pixels + 20, &last, 4);
+                target.markLanes(index, 8);
                 return next;
             }
         }
@@ -666,8 +735,8 @@ struct SpanLoop {
 
 // The loop over a span's groups; the wide one is the same with groups of
 // eight first, compiled for the 8-lane instructions.
-template <bool keyed>
-void runSpan(const SpanLoop<keyed>& loop, __m128 values, size_t index, int32_t count)
+template <bool keyed, Coverage coverage>
+void runSpan(const SpanLoop<keyed, coverage>& loop, __m128 values, size_t index, int32_t count)
 {
     for (; count >= 4; count -= 4, index += 4) {
         values = loop.four(values, index);
@@ -675,9 +744,9 @@ void runSpan(const SpanLoop<keyed>& loop, __m128 values, size_t index, int32_t c
     loop.rest(values, index, count);
 }
 
-template <bool keyed>
-__attribute__((target("avx2"))) void runSpanWide(const SpanLoop<keyed>& loop, __m128 values, size_t index,
-                                                 int32_t count)
+template <bool keyed, Coverage coverage>
+__attribute__((target("avx2"))) void runSpanWide(const SpanLoop<keyed, coverage>& loop, __m128 values,
+                                                 size_t index, int32_t count)
 {
     for (; count >= 8; count -= 8, index += 8) {
         values = loop.eight(values, index);
@@ -692,7 +761,7 @@ __attribute__((target("avx2"))) void runSpanWide(const SpanLoop<keyed>& loop, __
 
 // A group of pixels at a time (see SpanLoop). A surface too large for 32-bit
 // texel offsets takes the plain loop.
-template <bool keyed>
+template <bool keyed, TextureMapper::Coverage coverage>
 void TextureMapper::drawSpanFast(int32_t y)
 {
     if (spans.surface->pixels.size() > size_t(INT32_MAX)) {
@@ -703,7 +772,8 @@ void TextureMapper::drawSpanFast(int32_t y)
     if (!startSpan(y, span)) {
         return;
     }
-    const SpanLoop<keyed> loop{{spans.depthBuffer, spans.frameBuffer, spans.surface->pixels.data(), spans.surface->shift},
+    const SpanLoop<keyed, coverage> loop{{spans.depthBuffer, spans.frameBuffer, spans.surface->pixels.data(),
+                                          spans.surface->shift, spans.coverageMask},
                                spans.texelLimitU,
                                spans.texelLimitV,
                                spans.dwdx,

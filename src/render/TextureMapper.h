@@ -20,6 +20,10 @@ public:
 
     void drawTriangle(int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer,
                       float* depthBuffer, int32_t width);
+    // The same with the surface found when the triangle was put aside (no
+    // lookup now, so the surface's age is left alone).
+    void drawTriangleFrom(const Surface* surface, int32_t height, float focal, const Triangle& triangle,
+                          uint8_t* frameBuffer, float* depthBuffer, int32_t width);
     // A mapper of its own for a thread drawing queued pieces; not the single
     // instance.
     static std::unique_ptr<TextureMapper> createWorker();
@@ -30,6 +34,18 @@ public:
     // queue may be planned on different threads at once.
     void planTriangle(BlockQueue& queue, uint32_t index, int32_t thread, int32_t height, float focal,
                       uint8_t* frameBuffer, float* depthBuffer, int32_t width);
+
+    // What spans do with a mask of one byte per pixel, which lets a backdrop
+    // be drawn after what covers it.
+    enum class Coverage : uint8_t {
+        Ignored,
+        // Every pixel given a colour is marked.
+        Marks,
+        // A marked pixel is left alone, its depth included.
+        Under,
+    };
+    // The mask and what the triangles drawn or planned from now on do with it.
+    void setCoverage(Coverage mode, uint8_t* mask);
 
     struct SpanSetup;
     struct EdgeState;
@@ -51,6 +67,8 @@ public:
         float dwdx = 0.0f;
         float duwdx = 0.0f;
         float dvwdx = 0.0f;
+        Coverage coverage = Coverage::Ignored;
+        uint8_t* coverageMask = nullptr;
     };
     // Both edges at a scan line, and their steps to the next one.
     struct EdgeState {
@@ -87,8 +105,6 @@ private:
 
     TextureMapper();
 
-    void drawTriangleFrom(const Surface* surface, int32_t height, float focal, const Triangle& triangle,
-                          uint8_t* frameBuffer, float* depthBuffer, int32_t width);
     // Set-up, projection, sorting and gradients; false when nothing is drawn.
     bool prepare(const Surface* surface, int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer,
                  float* depthBuffer, int32_t width);
@@ -115,7 +131,9 @@ private:
     };
     bool startSpan(int32_t row, SpanStart& span) const;
     void drawSpan(int32_t row);
-    template <bool keyed>
+    template <Coverage coverage>
+    void drawSpanFastOf(int32_t row);
+    template <bool keyed, Coverage coverage>
     void drawSpanFast(int32_t row);
 
     // Texture bounds (the texel limits in spans also keep reads within the surface).
@@ -124,6 +142,8 @@ private:
     const Texture* texture = nullptr;
     // What the spans of the triangle in progress read.
     SpanSetup spans;
+    Coverage coverage = Coverage::Ignored;
+    uint8_t* coverageMask = nullptr;
 
     // Set while planTriangle walks the edges of triangle planIndex on thread
     // planThread.

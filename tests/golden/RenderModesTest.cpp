@@ -115,12 +115,41 @@ io::WorldDescription seenTwiceWorld()
     return world;
 }
 
+// A blue sky seen from zone 1 around the wall and the door, whose keyed
+// texture lets every third cell through and covers only a quarter of the
+// door: the sky shows wherever the door wrote depth but no colour.
+io::WorldDescription keyedOverSkyWorld()
+{
+    io::WorldDescription world = testworld::everySection();
+    io::TextureRecord& grate = world.textures[1];
+    for (size_t i = 0; i < grate.pixels.size(); ++i) {
+        const size_t x = i % size_t(grate.width);
+        const size_t y = i / size_t(grate.width);
+        if ((x / 4 + y / 4) % 3 == 0) {
+            grate.pixels[i] = uint8_t(grate.transparentKey);
+        }
+    }
+    // The door keeps its keyed texture (no second frame).
+    world.materials[1].frames = {1};
+    io::TextureRecord sky = testworld::texture(512, 512);
+    for (size_t i = 0; i < 256; ++i) {
+        sky.palette[3 * i] = uint8_t(i / 2);
+        sky.palette[3 * i + 1] = uint8_t(i / 2);
+        sky.palette[3 * i + 2] = 255;
+    }
+    world.textures.push_back(sky);
+    world.materials.push_back({12, {2}});
+    world.skyBox = {1, {2, 2, 2, 2, 2, 2}};
+    return world;
+}
+
 const Walk walks[] = {
     {"demo_walk", io::buildDemoWorld, 180, demoKeys},
     // Sky, portals, lights, animations and particles, statistics line on.
     {"every_section", testworld::everySection, 40, {{0, platform::VK_F1, true}, {0, platform::VK_RIGHT, true}}},
     {"large_world_turn", [] { return io::buildLargeWorld(7, 7); }, 90, {{0, platform::VK_RIGHT, true}}},
     {"zone_seen_twice", seenTwiceWorld, 12, {}},
+    {"keyed_over_sky", keyedOverSkyWorld, 40, {{0, platform::VK_RIGHT, true}}},
 };
 
 // The fixture above shows what it is for: some tile is listed twice.
