@@ -122,10 +122,7 @@ void TextureMapper::drawPiece(int32_t first, int32_t end, const EdgeState& edges
 {
     spans = setup;
     edge = edges;
-    for (int32_t y = first; y < end; ++y) {
-        drawSpanOf(y);
-        stepEdges();
-    }
+    drawSpans(first, end);
 }
 
 bool TextureMapper::prepare(const Surface* found, int32_t viewHeight, float viewFocal, const Triangle& triangle,
@@ -329,10 +326,7 @@ void TextureMapper::drawRows(int32_t first, int32_t end)
         queueRows(y, last);
         return;
     }
-    for (; y < last; ++y) {
-        drawSpanOf(y);
-        stepEdges();
-    }
+    drawSpans(y, last);
 }
 
 // The same walk, planned: one half of the triangle, a piece per block it
@@ -366,32 +360,53 @@ void TextureMapper::stepEdges()
     edge.leftVw += edge.leftDvw;
 }
 
-void TextureMapper::drawSpanOf(int32_t y)
+// Scan lines y .. end - 1 from the edges at y. The fast loop takes them two
+// at a time and runs their spans side by side: each span's sums form one
+// chain of dependent additions, which the processor can only overlap with
+// another span's. Two lines share no pixel, and each gets the values it
+// gets alone.
+void TextureMapper::drawSpans(int32_t y, int32_t end)
+{
+    const int32_t together = reference ? 1 : 2;
+    while (y < end) {
+        SpanStart started[2];
+        int32_t count = 0;
+        for (int32_t k = 0; k < together && y < end; ++k, ++y) {
+            count += startSpan(y, started[count]) ? 1 : 0;
+            stepEdges();
+        }
+        drawStarted(started, count);
+    }
+}
+
+void TextureMapper::drawStarted(const SpanStart* started, int32_t count)
 {
     if (reference) {
-        drawSpan(y);
+        for (int32_t k = 0; k < count; ++k) {
+            drawSpan(started[k]);
+        }
         return;
     }
     switch (spans.coverage) {
     case Coverage::Ignored:
-        drawSpanFastOf<Coverage::Ignored>(y);
+        drawFastOf<Coverage::Ignored>(started, count);
         break;
     case Coverage::Marks:
-        drawSpanFastOf<Coverage::Marks>(y);
+        drawFastOf<Coverage::Marks>(started, count);
         break;
     case Coverage::Under:
-        drawSpanFastOf<Coverage::Under>(y);
+        drawFastOf<Coverage::Under>(started, count);
         break;
     }
 }
 
 template <TextureMapper::Coverage coverage>
-void TextureMapper::drawSpanFastOf(int32_t y)
+void TextureMapper::drawFastOf(const SpanStart* started, int32_t count)
 {
     if (spans.transparentKey != -1) {
-        drawSpanFast<true, coverage>(y);
+        drawSpansFast<true, coverage>(started, count);
     } else {
-        drawSpanFast<false, coverage>(y);
+        drawSpansFast<false, coverage>(started, count);
     }
 }
 
@@ -426,12 +441,8 @@ bool TextureMapper::startSpan(int32_t y, SpanStart& span) const
 
 // The plain loop, one pixel at a time. Per pixel: one reciprocal, the depth
 // compare and store, and the texel copy (and the coverage mask, when asked).
-void TextureMapper::drawSpan(int32_t y)
+void TextureMapper::drawSpan(const SpanStart& span)
 {
-    SpanStart span;
-    if (!startSpan(y, span)) {
-        return;
-    }
     float w = span.w;
     float uw = span.uw;
     float vw = span.vw;
@@ -735,26 +746,46 @@ struct SpanLoop {
 
 // The loop over a span's groups; the wide one is the same with groups of
 // eight first, compiled for the 8-lane instructions.
+// A span in progress: the values at its next pixel, that pixel, and how many
+// are left.
+struct SpanRun {
+    __m128 values;
+    size_t index;
+    int32_t count;
+};
+
 template <bool keyed, Coverage coverage>
-void runSpan(const SpanLoop<keyed, coverage>& loop, __m128 values, size_t index, int32_t count)
+void runSpan(const SpanLoop<keyed, coverage>& loop, SpanRun run)
 {
-    for (; count >= 4; count -= 4, index += 4) {
-        values = loop.four(values, index);
+    for (; run.count >= 4; run.count -= 4, run.index += 4) {
+        run.values = loop.four(run.values, run.index);
     }
-    loop.rest(values, index, count);
+    loop.rest(run.values, run.index, run.count);
 }
 
 template <bool keyed, Coverage coverage>
-__attribute__((target("avx2"))) void runSpanWide(const SpanLoop<keyed, coverage>& loop, __m128 values,
-                                                 size_t index, int32_t count)
+__attribute__((target("avx2"))) void runSpanWide(const SpanLoop<keyed, coverage>& loop, SpanRun run)
 {
-    for (; count >= 8; count -= 8, index += 8) {
-        values = loop.eight(values, index);
+    for (; run.count >= 8; run.count -= 8, run.index += 8) {
+        run.values = loop.eight(run.values, run.index);
     }
-    for (; count >= 4; count -= 4, index += 4) {
-        values = loop.four(values, index);
+    for (; run.count >= 4; run.count -= 4, run.index += 4) {
+        run.values = loop.four(run.values, run.index);
     }
-    loop.rest(values, index, count);
+    loop.rest(run.values, run.index, run.count);
+}
+
+// Two spans a group each in turn while both have a group left, then each
+// to its end.
+template <bool keyed, Coverage coverage>
+__attribute__((target("avx2"))) void runTwoSpansWide(const SpanLoop<keyed, coverage>& loop, SpanRun a, SpanRun b)
+{
+    for (; a.count >= 8 && b.count >= 8; a.count -= 8, b.count -= 8, a.index += 8, b.index += 8) {
+        a.values = loop.eight(a.values, a.index);
+        b.values = loop.eight(b.values, b.index);
+    }
+    runSpanWide(loop, a);
+    runSpanWide(loop, b);
 }
 
 }  // namespace
@@ -762,14 +793,12 @@ __attribute__((target("avx2"))) void runSpanWide(const SpanLoop<keyed, coverage>
 // A group of pixels at a time (see SpanLoop). A surface too large for 32-bit
 // texel offsets takes the plain loop.
 template <bool keyed, TextureMapper::Coverage coverage>
-void TextureMapper::drawSpanFast(int32_t y)
+void TextureMapper::drawSpansFast(const SpanStart* started, int32_t count)
 {
     if (spans.surface->pixels.size() > size_t(INT32_MAX)) {
-        drawSpan(y);
-        return;
-    }
-    SpanStart span;
-    if (!startSpan(y, span)) {
+        for (int32_t k = 0; k < count; ++k) {
+            drawSpan(started[k]);
+        }
         return;
     }
     const SpanLoop<keyed, coverage> loop{{spans.depthBuffer, spans.frameBuffer, spans.surface->pixels.data(),
@@ -780,11 +809,20 @@ void TextureMapper::drawSpanFast(int32_t y)
                                spans.duwdx,
                                spans.dvwdx,
                                int32_t(spans.surface->pixels.size()) - 4};
-    const __m128 values = _mm_set_ps(0.0f, span.vw, span.uw, span.w);
-    const int32_t count = span.end - span.x;
-    if (wideLanes) {
-        runSpanWide(loop, values, span.index, count);
-    } else {
-        runSpan(loop, values, span.index, count);
+    SpanRun runs[2];
+    for (int32_t k = 0; k < count; ++k) {
+        const SpanStart& span = started[k];
+        runs[k] = {_mm_set_ps(0.0f, span.vw, span.uw, span.w), span.index, span.end - span.x};
+    }
+    if (wideLanes && count == 2) {
+        runTwoSpansWide(loop, runs[0], runs[1]);
+        return;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        if (wideLanes) {
+            runSpanWide(loop, runs[k]);
+        } else {
+            runSpan(loop, runs[k]);
+        }
     }
 }

@@ -117,7 +117,7 @@ private:
     void drawRows(int32_t first, int32_t end);
     void queueRows(int32_t first, int32_t end);
     void stepEdges();
-    void drawSpanOf(int32_t row);
+    void drawSpans(int32_t first, int32_t end);
 
     // Where a span starts: its first visible column with w, u*w and v*w
     // stepped there from the left edge, one addition per column.
@@ -130,11 +130,12 @@ private:
         float vw = 0.0f;
     };
     bool startSpan(int32_t row, SpanStart& span) const;
-    void drawSpan(int32_t row);
+    void drawStarted(const SpanStart* started, int32_t count);
+    void drawSpan(const SpanStart& span);
     template <Coverage coverage>
-    void drawSpanFastOf(int32_t row);
+    void drawFastOf(const SpanStart* started, int32_t count);
     template <bool keyed, Coverage coverage>
-    void drawSpanFast(int32_t row);
+    void drawSpansFast(const SpanStart* started, int32_t count);
 
     // Texture bounds (the texel limits in spans also keep reads within the surface).
     int32_t textureWidth = 0;
