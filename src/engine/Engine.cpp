@@ -139,7 +139,6 @@ void Engine::renderFrame()
     visibleParticles.clear();
     traverseZone(camera->getZone(), viewFrustum);
     animate();
-    renderer->clearDepth();
     if (skyBox->isVisible()) {
         drawSkyBox();
     }

@@ -200,11 +200,12 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
 
 void Renderer::drawBackdrop(const std::vector<Tile*>& tiles)
 {
+    settleBackdrop();
     if (textureMapper->reference || !frustum || !frameBuffer) {
+        clearDepth();
         drawTiles(tiles);
         return;
     }
-    settleBackdrop();
     forEachTriangle(tiles, [&](const Triangle& triangle, const Surface* surface) {
         backdrop.push_back({triangle, surface});
     });
@@ -219,17 +220,14 @@ void Renderer::settleBackdrop()
     }
     const Coverage coverage = backdropState == Backdrop::Covered ? Coverage::Under : Coverage::Ignored;
     backdropState = Backdrop::None;
+    const uint8_t clears = coverage == Coverage::Under ? BlockQueue::BackdropDepth : BlockQueue::Depth;
     if (pool) {
-        if (coverage == Coverage::Under) {
-            queue.addClear(BlockQueue::BackdropDepth);
-        }
+        queue.addClear(clears);
         for (const BackdropTriangle& put : backdrop) {
             queue.addTriangle(put.triangle, put.surface, coverage);
         }
     } else {
-        if (coverage == Coverage::Under) {
-            clearRows(0, height, BlockQueue::BackdropDepth);
-        }
+        clearRows(0, height, clears);
         fillPendingSurfaces();
         textureMapper->setCoverage(coverage, coverageMask.data());
         const float focal = float(frustum->focal);

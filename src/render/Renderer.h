@@ -33,13 +33,13 @@ public:
     // flush, which drawParticles and drawTexts call first.
     void clearDepth();
     void drawTiles(const std::vector<Tile*>& tiles);
-    // Tiles that the next depth clear and all drawn after it cover whatever
-    // their depth (the sky). Fans, surface lookups (which mark surfaces used)
-    // and the cache's ageing happen now, as in drawTiles. With the fast span
-    // loop the pixels come last: only where nothing drawn since the clear
-    // has given a colour, through a depth buffer of their own, which gives
-    // drawTiles' picture without drawing what is covered. With no clear in
-    // between they are drawn before the next tiles, as drawTiles would.
+    // The picture of clearDepth then drawTiles, for tiles that the next depth
+    // clear and all drawn after it cover whatever their depth (the sky).
+    // Fans, surface lookups (which mark surfaces used) and the cache's ageing
+    // happen now. With the fast span loop the pixels come last: only where
+    // nothing drawn since that clear has given a colour, through a depth
+    // buffer of their own, so what is covered is never drawn. With no clear
+    // in between they are drawn before whatever comes next.
     void drawBackdrop(const std::vector<Tile*>& tiles);
     void flush();
     void drawParticles(const std::vector<Partikel*>& particles);

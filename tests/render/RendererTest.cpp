@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -143,6 +144,107 @@ TEST_F(RendererTest, DrawTilesDrawsEachFanThenAgesTheCache)
     renderer = Renderer::instance();
     EXPECT_EQ(SurfaceCache::instance(), cache);
     EXPECT_EQ(ageOf(id), 1);
+}
+
+// Squares facing the eye, each from a uniform texture of its own.
+class BackdropTest : public RendererTest {
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        MaterialManager* materials = MaterialManager::instance();
+        for (const int32_t colour : {9, 40, 77, 120}) {
+            materials->textures.push_back(std::make_unique<Texture>(uniformTexture(32, 32, colour)));
+            materials->materials.push_back(std::make_unique<Material>());
+            materials->materials.back()->frames = {int32_t(materials->textures.size() - 1)};
+            surfaceIds.push_back(SurfaceCache::instance()->addUnlit(*materials->textures.back()));
+        }
+    }
+    void TearDown() override
+    {
+        MaterialManager::instance()->clear();
+        RendererTest::TearDown();
+    }
+
+    // Makes the tile square `which` (its texture, material and surface) of
+    // half size `half` at depth z.
+    void shape(Tile& tile, size_t which, float z, float half) const
+    {
+        tile.material = int32_t(which);
+        tile.surfaceId = surfaceIds[which];
+        const Vec corners[] = {Vec(-half, -half, z), Vec(half, -half, z), Vec(half, half, z), Vec(-half, half, z)};
+        tile.clipCount = 4;
+        for (size_t i = 0; i <= 4; ++i) {
+            tile.clipVertices[i].assign(corners[i % 4]);
+        }
+    }
+
+    std::vector<int32_t> surfaceIds;
+};
+
+// The backdrop's picture is that of a depth clear and the tiles drawn
+// there and then, whatever comes after it; the fast loop, which draws it
+// last under what covers it, gives the same frame and depth bytes on one
+// thread and on several. The big backdrop lies in front of the far tiles
+// it must still be covered by.
+TEST_F(BackdropTest, BackdropGivesThePictureOfClearingAndDrawingItAtOnce)
+{
+    Tile big;
+    Tile farSmall;
+    Tile middle;
+    Tile front;
+    shape(big, 0, 100.0f, 30.0f);
+    shape(farSmall, 1, 200.0f, 20.0f);
+    shape(middle, 2, 150.0f, 25.0f);
+    shape(front, 3, 60.0f, 6.0f);
+    struct Sequence {
+        const char* name;
+        std::function<void(Renderer&)> steps;
+    };
+    const Sequence sequences[] = {
+        {"covered", [&](Renderer& r) { r.drawBackdrop({&big}); r.clearDepth(); r.drawTiles({&farSmall}); }},
+        {"no clear after it", [&](Renderer& r) { r.drawBackdrop({&big}); r.drawTiles({&front, &farSmall}); }},
+        {"alone", [&](Renderer& r) { r.drawBackdrop({&big}); }},
+        {"two clears after it",
+         [&](Renderer& r) {
+             r.drawBackdrop({&big});
+             r.clearDepth();
+             r.drawTiles({&farSmall});
+             r.clearDepth();
+             r.drawTiles({&middle});
+         }},
+        {"two backdrops",
+         [&](Renderer& r) {
+             r.drawBackdrop({&big});
+             r.drawBackdrop({&middle, &front});
+             r.clearDepth();
+             r.drawTiles({&farSmall});
+         }},
+    };
+    struct Mode {
+        int32_t threads;
+        bool reference;
+    };
+    for (const Sequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        std::vector<uint8_t> plainFrame;
+        std::vector<float> plainDepth;
+        for (const Mode mode : {Mode{1, true}, Mode{1, false}, Mode{3, false}}) {
+            SCOPED_TRACE(::testing::Message() << mode.threads << (mode.reference ? " thread reference" : " threads"));
+            renderer->setThreads(mode.threads);
+            renderer->setReference(mode.reference);
+            ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data()));
+            sequence.steps(*renderer);
+            renderer->flush();
+            if (mode.reference) {
+                plainFrame = frame;
+                plainDepth = renderer->depthBuffer;
+                continue;
+            }
+            EXPECT_EQ(frame, plainFrame);
+            EXPECT_EQ(0, std::memcmp(renderer->depthBuffer.data(), plainDepth.data(), plainDepth.size() * 4));
+        }
+    }
 }
 
 TEST_F(RendererTest, DrawTextsSkipsATextWithoutAString)
