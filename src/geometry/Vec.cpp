@@ -5,33 +5,6 @@
 #include "geometry/Matrix.h"
 #include "geometry/TArc.h"
 
-void Vec::clear() { x = y = z = 0.0f; }
-
-void Vec::set(float nx, float ny, float nz)
-{
-    x = nx;
-    y = ny;
-    z = nz;
-}
-
-void Vec::assign(const Vec& src) { set(src.x, src.y, src.z); }
-
-Vec& Vec::add(const Vec& v)
-{
-    x += v.x;
-    y += v.y;
-    z += v.z;
-    return *this;
-}
-
-Vec& Vec::sub(const Vec& v)
-{
-    x -= v.x;
-    y -= v.y;
-    z -= v.z;
-    return *this;
-}
-
 Vec& Vec::scale(float s)
 {
     x *= s;
@@ -47,20 +20,6 @@ Vec& Vec::negate()
     z = -z;
     return *this;
 }
-
-void Vec::difference(const Vec& from, const Vec& to, Vec& out)
-{
-    out.set(to.x - from.x, to.y - from.y, to.z - from.z);
-}
-
-void Vec::cross(const Vec& a, const Vec& b, Vec& out)
-{
-    out.x = a.y * b.z - a.z * b.y;
-    out.y = a.z * b.x - a.x * b.z;
-    out.z = a.x * b.y - a.y * b.x;
-}
-
-float Vec::dot(const Vec& v) const { return (z * v.z + y * v.y) + x * v.x; }
 
 float Vec::length() const { return std::sqrt(x * x + y * y + z * z); }
 
