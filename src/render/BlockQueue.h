@@ -22,7 +22,6 @@ public:
     enum Clears : uint8_t {
         Depth = 1,
         CoverageMask = 2,
-        BackdropDepth = 4,
     };
 
     // Scan lines first .. end - 1 of one triangle, all in one block, with the

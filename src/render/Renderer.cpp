@@ -23,7 +23,7 @@ using Coverage = TextureMapper::Coverage;
 Renderer* singleInstance = nullptr;
 
 // Every byte 0x50: the far value 13979697152.0 in each float.
-constexpr int farByte = 0x50;
+constexpr int farByte = TextureMapper::clearedDepthByte;
 
 }  // namespace
 
@@ -118,9 +118,6 @@ void Renderer::clearRows(int32_t first, int32_t end, uint8_t clears)
     const size_t count = size_t(end - first) * size_t(width);
     if (clears & BlockQueue::Depth) {
         std::memset(depthBuffer.data() + start, farByte, count * sizeof(float));
-    }
-    if (clears & BlockQueue::BackdropDepth) {
-        std::memset(backdropDepth.data() + start, farByte, count * sizeof(float));
     }
     if (clears & BlockQueue::CoverageMask) {
         std::memset(coverageMask.data() + start, 0, count);
@@ -220,9 +217,12 @@ void Renderer::settleBackdrop()
     }
     const Coverage coverage = backdropState == Backdrop::Covered ? Coverage::Under : Coverage::Ignored;
     backdropState = Backdrop::None;
-    const uint8_t clears = coverage == Coverage::Under ? BlockQueue::BackdropDepth : BlockQueue::Depth;
+    // Under the marks the backdrop's own depth buffer needs no clear.
+    const uint8_t clears = coverage == Coverage::Under ? 0 : BlockQueue::Depth;
     if (pool) {
-        queue.addClear(clears);
+        if (clears != 0) {
+            queue.addClear(clears);
+        }
         for (const BackdropTriangle& put : backdrop) {
             queue.addTriangle(put.triangle, put.surface, coverage);
         }

@@ -86,7 +86,8 @@ private:
     std::vector<std::unique_ptr<TextureMapper>> workers;
     BlockQueue queue;
 
-    // Marks the pixels given a colour over a waiting backdrop.
+    // Marks the pixels given a colour over a waiting backdrop, then where the
+    // backdrop has a depth of its own (see TextureMapper::Coverage).
     std::vector<uint8_t> coverageMask;
     std::vector<float> backdropDepth;
     struct BackdropTriangle {

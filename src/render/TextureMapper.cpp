@@ -452,12 +452,18 @@ void TextureMapper::drawSpan(const SpanStart& span)
     const bool keyed = spans.transparentKey != -1;
     const bool marks = spans.coverage == Coverage::Marks;
     const bool under = spans.coverage == Coverage::Under;
+    uint8_t* mask = spans.coverageMask;
     for (int32_t x = span.x; x < span.end; ++x, ++index) {
         const float z = 1.0f / w;
-        if (under && spans.coverageMask[index] != 0) {
+        const uint8_t state = under ? mask[index] : unmarked;
+        const float stored = under && state != backdropDepth ? clearedDepth : spans.depthBuffer[index];
+        if (state == coloured) {
             // Covered: nothing of this pixel is touched.
-        } else if (z <= spans.depthBuffer[index]) {
+        } else if (z <= stored) {
             spans.depthBuffer[index] = z;
+            if (under) {
+                mask[index] = backdropDepth;
+            }
             const float fu = z * uw;
             const float fv = z * vw;
             if (fu > -1.0f && fu < spans.texelLimitU && fv > -1.0f && fv < spans.texelLimitV) {
@@ -469,7 +475,7 @@ void TextureMapper::drawSpan(const SpanStart& span)
                     pixel[1] = texel[1];
                     pixel[2] = texel[0];
                     if (marks) {
-                        spans.coverageMask[index] = 1;
+                        mask[index] = coloured;
                     }
                 }
             }
@@ -494,20 +500,38 @@ struct SpanTarget {
     int32_t shift;
     uint8_t* mask;
 
-    // Which of the `lanes` pixels from index on are marked, a bit each.
-    int markedLanes(size_t index, int lanes) const
+    // The mask bytes of `lanes` pixels from index on.
+    uint64_t statesOf(size_t index, int lanes) const
     {
-        uint64_t bytes = 0;
-        std::memcpy(&bytes, mask + index, size_t(lanes));
-        const __m128i marked = _mm_cmpeq_epi8(_mm_cvtsi64_si128(int64_t(bytes)), _mm_set1_epi8(1));
-        return _mm_movemask_epi8(marked) & ((1 << lanes) - 1);
+        uint64_t states = 0;
+        std::memcpy(&states, mask + index, size_t(lanes));
+        return states;
+    }
+
+    // Which of the lanes hold this state, a bit each.
+    static int lanesIn(uint64_t states, uint8_t state, int lanes)
+    {
+        const __m128i equal = _mm_cmpeq_epi8(_mm_cvtsi64_si128(int64_t(states)), _mm_set1_epi8(char(state)));
+        return _mm_movemask_epi8(equal) & ((1 << lanes) - 1);
     }
 
     void markLanes(size_t index, int lanes) const
     {
         if (coverage == Coverage::Marks) {
-            std::memset(mask + index, 1, size_t(lanes));
+            std::memset(mask + index, TextureMapper::coloured, size_t(lanes));
         }
+    }
+
+    // Under the marks: the lanes whose backdrop depth was just written (none
+    // of them coloured) now hold one. Bit k of `lanes` becomes byte k's
+    // backdropDepth bit, without a branch per lane.
+    void keepBackdropDepth(size_t index, uint64_t states, int written, int lanes) const
+    {
+        static_assert(TextureMapper::backdropDepth == 2 && TextureMapper::coloured == 1);
+        const uint64_t isolated = (uint64_t(written) * 0x0101010101010101ull) & 0x8040201008040201ull;
+        const uint64_t spread = ((isolated + 0x7f7f7f7f7f7f7f7full) & 0x8080808080808080ull) >> 6;
+        states |= spread;
+        std::memcpy(mask + index, &states, size_t(lanes));
     }
 
     // Copies the texel at this byte offset to the pixel, unless it is keyed
@@ -529,13 +553,21 @@ struct SpanTarget {
     // and store, then the texel when it lies in the texture.
     void put(size_t index, float z, bool inside, int32_t tu, int32_t tv) const
     {
-        if (coverage == Coverage::Under && mask[index] != 0) {
-            return;
+        float stored = depth[index];
+        if (coverage == Coverage::Under) {
+            const uint8_t state = mask[index];
+            if (state == TextureMapper::coloured) {
+                return;
+            }
+            stored = state == TextureMapper::backdropDepth ? stored : TextureMapper::clearedDepth;
         }
-        if (!(z <= depth[index])) {
+        if (!(z <= stored)) {
             return;
         }
         depth[index] = z;
+        if (coverage == Coverage::Under) {
+            mask[index] = TextureMapper::backdropDepth;
+        }
         if (inside) {
             copyTexel(index, ((size_t(tv) << shift) + size_t(tu)) * (keyed ? 4 : 3));
         }
@@ -555,6 +587,23 @@ void storeFourTexels(uint8_t* pixels, const uint32_t (&rgbx)[4])
     std::memcpy(pixels, words, sizeof words);
 }
 
+// The backdrop's depths as the lanes see them: what the buffer holds where
+// the mask says it holds one, the cleared depth elsewhere.
+__m128 backdropDepthOf4(__m128 stored, uint64_t states)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(states)), zero), zero);
+    const __m128 set = _mm_castsi128_ps(_mm_cmpeq_epi32(lanes, _mm_set1_epi32(TextureMapper::backdropDepth)));
+    return _mm_or_ps(_mm_and_ps(set, stored), _mm_andnot_ps(set, _mm_set1_ps(TextureMapper::clearedDepth)));
+}
+
+__attribute__((target("avx2"))) __m256 backdropDepthOf8(__m256 stored, uint64_t states)
+{
+    const __m256i lanes = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(states)));
+    const __m256 set = _mm256_castsi256_ps(_mm256_cmpeq_epi32(lanes, _mm256_set1_epi32(TextureMapper::backdropDepth)));
+    return _mm256_blendv_ps(_mm256_set1_ps(TextureMapper::clearedDepth), stored, set);
+}
+
 // x * 3 or x * 4 in each 32-bit lane.
 template <bool keyed>
 __m128i texelBytes(__m128i x)
@@ -571,9 +620,9 @@ __m128i texelBytes(__m128i x)
 // the plain loop. Depths are written back a vector at a time (a lane that
 // fails keeps its old value); texels are copied a group at a time when all
 // of the group is drawn, else pixel by pixel. Under a coverage mask a group
-// whose pixels are all marked is only stepped over, and marked pixels of the
-// others get no texel; the depth written there is never read again, as only
-// an unmarked pixel's own depth decides its colour.
+// whose pixels are all coloured is only stepped over, and coloured pixels of
+// the others get no texel; the depth written there is never read again, as
+// only a pixel's own depth decides its colour, and their mask bytes stay.
 template <bool keyed, Coverage coverage>
 struct SpanLoop {
     SpanTarget<keyed, coverage> target;
@@ -594,7 +643,8 @@ struct SpanLoop {
         __m128 vw = _mm_add_ps(uw, step);
         __m128 fourth = _mm_add_ps(vw, step);
         const __m128 next = _mm_add_ps(fourth, step);
-        const int marked = coverage == Coverage::Under ? target.markedLanes(index, 4) : 0;
+        const uint64_t states = coverage == Coverage::Under ? target.statesOf(index, 4) : 0;
+        const int marked = coverage == Coverage::Under ? target.lanesIn(states, TextureMapper::coloured, 4) : 0;
         if (marked == 0xf) {
             return next;
         }
@@ -602,13 +652,19 @@ struct SpanLoop {
         _MM_TRANSPOSE4_PS(w, uw, vw, fourth);
         const __m128 z = _mm_div_ps(_mm_set1_ps(1.0f), w);
         float* depth = target.depth + index;
-        const __m128 stored = _mm_loadu_ps(depth);
+        __m128 stored = _mm_loadu_ps(depth);
+        if (coverage == Coverage::Under) {
+            stored = backdropDepthOf4(stored, states);
+        }
         const __m128 nearer = _mm_cmple_ps(z, stored);
         const int passed = _mm_movemask_ps(nearer);
         if (passed == 0) {
             return next;
         }
         _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(nearer, z), _mm_andnot_ps(nearer, stored)));
+        if (coverage == Coverage::Under) {
+            target.keepBackdropDepth(index, states, passed & ~marked, 4);
+        }
         const __m128 fu = _mm_mul_ps(z, uw);
         const __m128 fv = _mm_mul_ps(z, vw);
         const __m128 minusOne = _mm_set1_ps(-1.0f);
@@ -682,7 +738,8 @@ struct SpanLoop {
             p[k] = _mm_add_ps(p[k - 1], step);
         }
         const __m128 next = _mm_add_ps(p[7], step);
-        const int marked = coverage == Coverage::Under ? target.markedLanes(index, 8) : 0;
+        const uint64_t states = coverage == Coverage::Under ? target.statesOf(index, 8) : 0;
+        const int marked = coverage == Coverage::Under ? target.lanesIn(states, TextureMapper::coloured, 8) : 0;
         if (marked == 0xff) {
             return next;
         }
@@ -693,13 +750,19 @@ struct SpanLoop {
         const __m256 vw = _mm256_set_m128(p[6], p[2]);
         const __m256 z = _mm256_div_ps(_mm256_set1_ps(1.0f), w);
         float* depth = target.depth + index;
-        const __m256 stored = _mm256_loadu_ps(depth);
+        __m256 stored = _mm256_loadu_ps(depth);
+        if (coverage == Coverage::Under) {
+            stored = backdropDepthOf8(stored, states);
+        }
         const __m256 nearer = _mm256_cmp_ps(z, stored, _CMP_LE_OQ);
         const int passed = _mm256_movemask_ps(nearer);
         if (passed == 0) {
             return next;
         }
         _mm256_storeu_ps(depth, _mm256_blendv_ps(stored, z, nearer));
+        if (coverage == Coverage::Under) {
+            target.keepBackdropDepth(index, states, passed & ~marked, 8);
+        }
         const __m256 fu = _mm256_mul_ps(z, uw);
         const __m256 fv = _mm256_mul_ps(z, vw);
         const __m256 minusOne = _mm256_set1_ps(-1.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -35,15 +36,26 @@ public:
     void planTriangle(BlockQueue& queue, uint32_t index, int32_t thread, int32_t height, float focal,
                       uint8_t* frameBuffer, float* depthBuffer, int32_t width);
 
+    // Every byte of a cleared depth buffer, and the depth it holds.
+    static constexpr int clearedDepthByte = 0x50;
+    static constexpr float clearedDepth = std::bit_cast<float>(0x50505050u);
+
     // What spans do with a mask of one byte per pixel, which lets a backdrop
     // be drawn after what covers it.
     enum class Coverage : uint8_t {
         Ignored,
-        // Every pixel given a colour is marked.
+        // Every pixel given a colour is marked `coloured`.
         Marks,
-        // A marked pixel is left alone, its depth included.
+        // A coloured pixel is left alone, its depth included. The depth
+        // buffer is the backdrop's own, which needs no clear: it holds a
+        // depth only where the mask says `backdropDepth`, and elsewhere
+        // counts as cleared.
         Under,
     };
+    // The mask's bytes.
+    static constexpr uint8_t unmarked = 0;
+    static constexpr uint8_t coloured = 1;
+    static constexpr uint8_t backdropDepth = 2;
     // The mask and what the triangles drawn or planned from now on do with it.
     void setCoverage(Coverage mode, uint8_t* mask);
 

@@ -194,7 +194,7 @@ TEST_F(BackdropTest, BackdropGivesThePictureOfClearingAndDrawingItAtOnce)
     Tile middle;
     Tile front;
     shape(big, 0, 100.0f, 30.0f);
-    shape(farSmall, 1, 200.0f, 20.0f);
+    shape(farSmall, 1, 200.0f, 10.0f);
     shape(middle, 2, 150.0f, 25.0f);
     shape(front, 3, 60.0f, 6.0f);
     struct Sequence {
@@ -216,7 +216,9 @@ TEST_F(BackdropTest, BackdropGivesThePictureOfClearingAndDrawingItAtOnce)
         {"two backdrops",
          [&](Renderer& r) {
              r.drawBackdrop({&big});
-             r.drawBackdrop({&middle, &front});
+             // Within the backdrop its own depth decides: the middle square
+             // lies behind the front one, drawn first.
+             r.drawBackdrop({&front, &middle});
              r.clearDepth();
              r.drawTiles({&farSmall});
          }},
