@@ -2,39 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
-#include <utility>
 #include <vector>
+
+#include "world/OverwriteAllocator.h"
 
 // One light value per texel of a tile's texture, row after row.
 class LightMap {
 public:
-    // Leaves new texels as they come from the allocator: the bake writes
-    // every texel of a map right after allocating it, so zeroing them first
-    // would only cost time, on the one thread that hands the maps out.
-    template <class T>
-    struct OverwriteAllocator : std::allocator<T> {
-        template <class U>
-        struct rebind {
-            using other = OverwriteAllocator<U>;
-        };
-        OverwriteAllocator() = default;
-        template <class U>
-        OverwriteAllocator(const OverwriteAllocator<U>&) noexcept
-        {
-        }
-        template <class U>
-        void construct(U* at) noexcept
-        {
-            ::new (static_cast<void*>(at)) U;
-        }
-        template <class U, class... Args>
-        void construct(U* at, Args&&... args)
-        {
-            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-        }
-    };
+    // The bake writes every texel of a map right after allocating it, on the
+    // one thread that hands the maps out.
     using Texels = std::vector<uint8_t, OverwriteAllocator<uint8_t>>;
     struct ForOverwrite {};
 

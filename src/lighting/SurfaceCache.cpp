@@ -227,7 +227,8 @@ std::unique_ptr<Surface> SurfaceCache::allocate(int32_t id, const Texture& textu
     const bool marked = key != -1;
     try {
         surface = std::make_unique<Surface>();
-        surface->allocate(texture.width, texture.height, marked ? Image::RgbMarker : Image::Rgb);
+        // fill writes every byte before the surface is read.
+        surface->allocateForOverwrite(texture.width, texture.height, marked ? Image::RgbMarker : Image::Rgb);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "world/Image.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -26,6 +27,12 @@ int Image::bytesPerPixel(int32_t format)
 // later keeps the size it had read; storage exists only for a known format
 // and a size that is not negative.
 void Image::allocate(int32_t newWidth, int32_t newHeight, int32_t newFormat)
+{
+    allocateForOverwrite(newWidth, newHeight, newFormat);
+    std::fill(pixels.begin(), pixels.end(), uint8_t(0));
+}
+
+void Image::allocateForOverwrite(int32_t newWidth, int32_t newHeight, int32_t newFormat)
 {
     width = newWidth;
     height = newHeight;
@@ -71,7 +78,7 @@ void Image::updateShift()
 void Image::release()
 {
     std::vector<uint8_t>().swap(palette);
-    std::vector<uint8_t>().swap(pixels);
+    decltype(pixels)().swap(pixels);
 }
 
 bool Image::hasPixels() const

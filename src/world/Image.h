@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/OverwriteAllocator.h"
+
 // Every picture of the engine: palettised textures and the font (format 1),
 // lit surfaces (formats 2 and 3) and sprites (format 4). A plain structure:
 // whoever holds one calls release when done with it.
@@ -19,11 +21,14 @@ struct Image {
     int32_t shift = 0;
     int32_t transparentKey = -1;
     std::vector<uint8_t> palette;  // 768 bytes of (red, green, blue), format 1 only
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t, OverwriteAllocator<uint8_t>> pixels;
 
     // Sets the size and format and allocates storage for the format (none for
-    // an unknown format). May throw std::bad_alloc.
+    // an unknown format), every byte 0. May throw std::bad_alloc.
     void allocate(int32_t width, int32_t height, int32_t format);
+    // The same with the bytes left undefined, for a caller that writes every
+    // one before anything reads them.
+    void allocateForOverwrite(int32_t width, int32_t height, int32_t format);
     void updateShift();
     void setTransparentKey(int32_t key) { transparentKey = key; }
     void release();

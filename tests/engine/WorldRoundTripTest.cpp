@@ -24,7 +24,7 @@ io::TextureRecord describe(const Texture& texture)
     record.height = texture.height;
     record.transparentKey = texture.transparentKey;
     std::copy(texture.palette.begin(), texture.palette.end(), record.palette.begin());
-    record.pixels = texture.pixels;
+    record.pixels.assign(texture.pixels.begin(), texture.pixels.end());
     return record;
 }
 
@@ -83,7 +83,7 @@ void describeEffects(io::WorldDescription& w)
                                 a->range, a->mode, a->active});
     }
     for (const auto& sprite : PartikelManager::instance()->sprites) {
-        w.sprites.push_back({sprite->width, sprite->height, sprite->pixels});
+        w.sprites.push_back({sprite->width, sprite->height, {sprite->pixels.begin(), sprite->pixels.end()}});
     }
     for (const auto& system : PartikelManager::instance()->systems) {
         io::ParticleSystemRecord record{system->zoneId, system->type,

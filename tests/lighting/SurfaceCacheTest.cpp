@@ -319,7 +319,7 @@ TEST_F(SurfaceCacheTest, SurfaceFilledByThreadsInRowsEqualsTheImmediateOne)
         map.data[k] = uint8_t(k * 37 % 256);
     }
     const int32_t immediate = cache().addLit(*texture, &map, 90);
-    const std::vector<uint8_t> expected = cache().slots[size_t(immediate)]->pixels;
+    const auto expected = cache().slots[size_t(immediate)]->pixels;
     const int32_t deferred = cache().addLit(*texture, &map, 90, true);
     WorkerPool pool(4);
     pool.run([&](int32_t) { cache().fillPending(); });

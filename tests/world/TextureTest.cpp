@@ -159,10 +159,10 @@ TEST_P(TextureScroll, OneStepMovesThePixelsAsTheDirectionSays)
     platform::ScopedVirtualClock clock;
     Texture texture;
     texture.allocate(c.width, c.height, Image::Palettised);
-    texture.pixels = c.before;
+    texture.pixels.assign(c.before.begin(), c.before.end());
     texture.palette.assign(768, 42);
     texture.scroll(c.direction);
-    EXPECT_EQ(texture.pixels, c.after);
+    EXPECT_EQ(std::vector<uint8_t>(texture.pixels.begin(), texture.pixels.end()), c.after);
     EXPECT_EQ(texture.palette, std::vector<uint8_t>(768, 42));
     // The gate restarts even for a direction that moves nothing.
     EXPECT_EQ(texture.lastScrollTick, platform::VirtualClock::startTick);
