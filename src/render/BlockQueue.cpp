@@ -29,7 +29,8 @@ void BlockQueue::addTriangle(const Triangle& triangle, const Surface* surface, T
 
 void BlockQueue::preparePlans(int32_t threads)
 {
-    plans.assign(triangles.size(), Planned{});
+    // Each plan is reset by whoever plans its triangle.
+    plans.resize(triangles.size());
     pieces.resize(size_t(threads));
     for (std::vector<Piece>& some : pieces) {
         some.clear();

@@ -65,7 +65,7 @@ public:
 
     // Makes room for every queued triangle's plan and empties the pieces of
     // each of `threads` threads; then plan(i) may be written by any one
-    // thread, which adds the triangle's pieces to its own.
+    // thread, which resets it and adds the triangle's pieces to its own.
     void preparePlans(int32_t threads);
     uint32_t triangleCount() const { return uint32_t(triangles.size()); }
     const Triangle& triangle(uint32_t index) const { return triangles[index].triangle; }

@@ -257,11 +257,12 @@ void Renderer::forEachTriangle(const std::vector<Tile*>& tiles,
     }
     // A tile listed twice rebuilds the same fan; the triangles are taken
     // once every fan is final.
+    // A fan's triangles share the tile's surface: one lookup marks it used.
     for (Tile* tile : tiles) {
         const int32_t count = std::min(tile->triangleCount, int32_t(tile->triangles.size()));
+        const Surface* surface = count > 0 ? surfaceCache->find(tile->surfaceId) : nullptr;
         for (int32_t i = 0; i < count; ++i) {
-            const Triangle& triangle = tile->triangles[size_t(i)];
-            take(triangle, surfaceCache->find(triangle.surfaceId));
+            take(tile->triangles[size_t(i)], surface);
         }
     }
 }

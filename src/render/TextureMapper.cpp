@@ -103,10 +103,12 @@ void TextureMapper::drawTriangleFrom(const Surface* found, int32_t viewHeight, f
 void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t thread, int32_t viewHeight,
                                  float viewFocal, uint8_t* frame, float* depth, int32_t viewWidth)
 {
+    BlockQueue::Planned& planned = into.plan(index);
+    planned.drawn = false;
+    planned.halfCount = 0;
     if (!prepare(into.surfaceOf(index), viewHeight, viewFocal, into.triangle(index), frame, depth, viewWidth)) {
         return;
     }
-    BlockQueue::Planned& planned = into.plan(index);
     planned.drawn = true;
     planned.setup = spans;
     planned.walkedBy = thread;

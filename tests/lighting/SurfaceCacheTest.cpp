@@ -212,7 +212,8 @@ TEST_F(SurfaceCacheTest, RebuildKeepsStorageOnlyForTheSameSizeAndKind)
     const uint8_t* storage = cache().slots[0]->pixels.data();
     EXPECT_EQ(cache().rebuildLit(id, *grey, nullptr, 128), id);
     EXPECT_EQ(cache().slots[0]->pixels.data(), storage);
-    EXPECT_EQ(cache().slots[0]->pixels, std::vector<uint8_t>(48, 100));
+    EXPECT_EQ(std::vector<uint8_t>(cache().slots[0]->pixels.begin(), cache().slots[0]->pixels.end()),
+              std::vector<uint8_t>(48, 100));
 
     const auto keyed = makeTexture(4, 4, 0);
     EXPECT_EQ(cache().rebuildLit(id, *keyed, nullptr, 255), id);
@@ -289,11 +290,14 @@ TEST_F(SurfaceCacheTest, DeferredFillsGiveTheImmediatePixels)
     const auto texture = greyTexture(2, 2, 200);
     const int32_t first = cache().addLit(*texture, nullptr, 255, true);
     const int32_t second = cache().addLit(*texture, nullptr, 128, true);
+    ASSERT_NE(cache().slots[1], nullptr);
+    // The rebuild keeps the storage (same size and kind) and must leave it
+    // as it is until the fill.
+    cache().slots[1]->pixels[0] = 7;
     EXPECT_EQ(cache().rebuildLit(second, *texture, nullptr, 64, true), second);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
-    ASSERT_NE(cache().slots[1], nullptr);
-    EXPECT_EQ(cache().slots[1]->pixels[0], 0) << "not filled before fillPending";
+    EXPECT_EQ(cache().slots[1]->pixels[0], 7) << "not filled before fillPending";
     ASSERT_TRUE(cache().hasPending());
     cache().fillPending();
     cache().endPending();

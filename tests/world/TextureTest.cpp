@@ -90,7 +90,7 @@ TEST(Texture, RecordGivesPaletteTriplesFromThePlanes)
         ASSERT_EQ(texture.palette[size_t(3 * i + 1)], planes[1][size_t(i)]) << i;
         ASSERT_EQ(texture.palette[size_t(3 * i + 2)], planes[2][size_t(i)]) << i;
     }
-    EXPECT_EQ(texture.pixels, pixels);
+    EXPECT_EQ(std::vector<uint8_t>(texture.pixels.begin(), texture.pixels.end()), pixels);
     EXPECT_EQ(in.readInt(), 77);  // exactly 780 + 128 bytes consumed
 }
 
@@ -200,13 +200,13 @@ TEST(Texture, ScrollStepsAtMostOncePerTenMilliseconds)
     texture.scroll(1);
     clock->advance(5);
     texture.scroll(1);  // 5 ms later: gated
-    EXPECT_EQ(texture.pixels, (std::vector<uint8_t>{2, 3, 4, 1, 6, 7, 8, 5}));
+    EXPECT_EQ(texture.pixels, (decltype(texture.pixels){2, 3, 4, 1, 6, 7, 8, 5}));
     clock->advance(5);
     texture.scroll(1);  // exactly 10 ms: still gated
-    EXPECT_EQ(texture.pixels, (std::vector<uint8_t>{2, 3, 4, 1, 6, 7, 8, 5}));
+    EXPECT_EQ(texture.pixels, (decltype(texture.pixels){2, 3, 4, 1, 6, 7, 8, 5}));
     clock->advance(1);
     texture.scroll(1);  // 11 ms: moves
-    EXPECT_EQ(texture.pixels, (std::vector<uint8_t>{3, 4, 1, 2, 7, 8, 5, 6}));
+    EXPECT_EQ(texture.pixels, (decltype(texture.pixels){3, 4, 1, 2, 7, 8, 5, 6}));
 }
 
 TEST(Texture, ScrollGateSurvivesTickWrapAround)
@@ -218,7 +218,7 @@ TEST(Texture, ScrollGateSurvivesTickWrapAround)
     texture.lastScrollTick = 0xFFFFFFF0u;
     clock->setTicks(5);  // 21 ms after the last step, across the wrap
     texture.scroll(1);
-    EXPECT_EQ(texture.pixels, (std::vector<uint8_t>{2, 3, 4, 1}));
+    EXPECT_EQ(texture.pixels, (decltype(texture.pixels){2, 3, 4, 1}));
 }
 
 }  // namespace
