@@ -811,6 +811,26 @@ struct SpanLoop {
 
 // The loop over a span's groups; the wide one is the same with groups of
 // eight first, compiled for the 8-lane instructions.
+// Under the marks: how far a span of `count` pixels reaches to its last pixel
+// that is not coloured. The coloured ones after it are left alone anyway, so
+// the sums need not be stepped over them; a span with none left is not drawn.
+int32_t uncoveredLength(const uint8_t* mask, int32_t count)
+{
+    const __m128i coloured = _mm_set1_epi8(char(TextureMapper::coloured));
+    int32_t end = count;
+    for (; end >= 16; end -= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + end - 16));
+        const unsigned others = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, coloured))) & 0xffffu;
+        if (others != 0) {
+            return end - 16 + (31 - __builtin_clz(others)) + 1;
+        }
+    }
+    while (end > 0 && mask[end - 1] == TextureMapper::coloured) {
+        --end;
+    }
+    return end;
+}
+
 // A span in progress: the values at its next pixel, that pixel, and how many
 // are left.
 struct SpanRun {
@@ -875,15 +895,22 @@ void TextureMapper::drawSpansFast(const SpanStart* started, int32_t count)
                                spans.dvwdx,
                                int32_t(spans.surface->pixels.size()) - 4};
     SpanRun runs[2];
+    int32_t running = 0;
     for (int32_t k = 0; k < count; ++k) {
         const SpanStart& span = started[k];
-        runs[k] = {_mm_set_ps(0.0f, span.vw, span.uw, span.w), span.index, span.end - span.x};
+        int32_t length = span.end - span.x;
+        if (coverage == Coverage::Under) {
+            length = uncoveredLength(spans.coverageMask + span.index, length);
+        }
+        if (length > 0) {
+            runs[running++] = {_mm_set_ps(0.0f, span.vw, span.uw, span.w), span.index, length};
+        }
     }
-    if (wideLanes && count == 2) {
+    if (wideLanes && running == 2) {
         runTwoSpansWide(loop, runs[0], runs[1]);
         return;
     }
-    for (int32_t k = 0; k < count; ++k) {
+    for (int32_t k = 0; k < running; ++k) {
         if (wideLanes) {
             runSpanWide(loop, runs[k]);
         } else {
