@@ -256,8 +256,8 @@ void Renderer::forEachTriangle(const std::vector<Tile*>& tiles,
         tile->buildTriangles();
     }
     // A tile listed twice rebuilds the same fan; the triangles are taken
-    // once every fan is final.
-    // A fan's triangles share the tile's surface: one lookup marks it used.
+    // once every fan is final. A fan's triangles share the tile's surface,
+    // which one lookup marks used.
     for (Tile* tile : tiles) {
         const int32_t count = std::min(tile->triangleCount, int32_t(tile->triangles.size()));
         const Surface* surface = count > 0 ? surfaceCache->find(tile->surfaceId) : nullptr;
