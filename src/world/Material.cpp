@@ -37,6 +37,11 @@ int32_t Material::currentFrame()
     if (frames.empty()) {
         return -1;
     }
+    // A single frame is shown whatever the time, so the clock is not read
+    // (a tile's every triangle asks, every frame).
+    if (frames.size() == 1) {
+        return frames[0];
+    }
     const uint32_t now = platform::tickCount();
     // Unsigned difference: the tick count's wrap-around does not stall it.
     if (now - lastTick > frameIntervalMs) {
