@@ -22,6 +22,7 @@ class SurfaceCache;
 class Text;
 class Texture;
 class Tile;
+class Zone;
 
 // Owns every manager and runs one frame: camera, view transform, portal
 // traversal, animation, sky, tiles, particles and the statistics line.
@@ -85,6 +86,10 @@ private:
     void buildViewMatrices();
     void drawStatistics();
     void traverse(int32_t zoneId, Frustum* frustum, int depth);
+    void traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frustum, int depth);
+    bool moveIntoView(Tile& tile, const Frustum& frustum, Matrix& animation) const;
+    // Lists a visible tile of zone zoneId, after what is seen through it.
+    void keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth);
     void followPortal(Tile& portal, Frustum* frustum, int depth);
     // The tile's surface made or rebuilt as needed; its texture, or null.
     Texture* updateSurface(Tile& tile, bool deferFill);
@@ -107,6 +112,11 @@ private:
     // followed at a time.
     std::unique_ptr<Frustum> freshFrustum;
     std::vector<Frustum> portalFrusta;
+    // With several threads, a zone of at least this many tiles has them
+    // moved into view on all threads; which were seen, per portal depth.
+    static constexpr size_t tilesSeenInParallel = 32;
+    std::vector<std::vector<uint8_t>> seenAtDepth = std::vector<std::vector<uint8_t>>(MaxPortalDepth);
+    std::vector<Matrix> threadMatrices;
     int zoneVisits = 0;
     bool traversalCutReported = false;
 };

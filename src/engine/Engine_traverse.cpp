@@ -4,9 +4,11 @@
 
 #include "effects/SkyBox.h"
 #include "engine/Engine.h"
+#include "render/Renderer.h"
 #include "visibility/Frustum.h"
 #include "world/AnimationManager.h"
 #include "world/Map.h"
+#include "world/Zone.h"
 
 // Appends the visible tiles of the zone and, through its visible portals, of
 // every zone seen through them: depth first in zone order, the subtree seen
@@ -31,26 +33,63 @@ void Engine::traverse(int32_t zoneId, Frustum* frustum, int depth)
         return;
     }
     ++zoneVisits;
+    if (renderer->getThreads() > 1 && zone->tiles.size() >= tilesSeenInParallel) {
+        traverseInParallel(*zone, zoneId, frustum, depth);
+        return;
+    }
     for (const auto& owned : zone->tiles) {
         Tile& tile = *owned;
-        tile.resetVertices();
-        if (tile.animation != -1) {
-            animationMatrix.identity();
-            animationMatrix.setTranslation(animationManager->get(tile.animation)->offset);
-            tile.transformCorners(animationMatrix);
+        if (moveIntoView(tile, *frustum, animationMatrix)) {
+            keepVisible(tile, zoneId, frustum, depth);
         }
-        tile.transformCorners(viewTranslation);
-        tile.transform(viewRotation);
-        // Tiles are seen from the back of their plane; an eye on the plane still sees it.
-        if (tile.classify(viewFrustum->eye) == Plane::Front || !frustum->isTileVisible(tile)) {
-            continue;
-        }
-        // A camera in zone -1 follows no portal.
-        if (zoneId != -1 && tile.type == Tile::Portal) {
-            followPortal(tile, frustum, depth);
-        }
-        visibleTiles.push_back(&tile);
     }
+}
+
+// Camera space and the facing and frustum tests read and write only the tile
+// (the frustum's planes keep their last t, so each thread has a copy of the
+// frustum); a tile comes out the same however often and wherever it is moved
+// within a frame. So the zone's tiles are moved and tested on all threads,
+// and then followed and listed in order on this one: a portal's recursion
+// may move this zone's tiles again, to the same place.
+void Engine::traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frustum, int depth)
+{
+    std::vector<uint8_t>& seen = seenAtDepth[size_t(depth)];
+    seen.assign(zone.tiles.size(), 0);
+    threadFrusta.assign(size_t(renderer->getThreads()), *frustum);
+    threadMatrices.resize(size_t(renderer->getThreads()));
+    renderer->shareOut(zone.tiles.size(), [&](int32_t part, size_t i) {
+        seen[i] = moveIntoView(*zone.tiles[i], threadFrusta[size_t(part)], threadMatrices[size_t(part)]);
+    });
+    for (size_t i = 0; i < zone.tiles.size(); ++i) {
+        if (seen[i]) {
+            keepVisible(*zone.tiles[i], zoneId, frustum, depth);
+        }
+    }
+}
+
+// Moves the tile into camera space (through `animation` first when it is
+// animated); true when it faces the eye and passes the frustum test.
+bool Engine::moveIntoView(Tile& tile, const Frustum& frustum, Matrix& animation) const
+{
+    tile.resetVertices();
+    if (tile.animation != -1) {
+        animation.identity();
+        animation.setTranslation(animationManager->get(tile.animation)->offset);
+        tile.transformCorners(animation);
+    }
+    tile.transformCorners(viewTranslation);
+    tile.transform(viewRotation);
+    // Tiles are seen from the back of their plane; an eye on the plane still sees it.
+    return tile.classify(viewFrustum->eye) != Plane::Front && frustum.isTileVisible(tile);
+}
+
+void Engine::keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth)
+{
+    // A camera in zone -1 follows no portal.
+    if (zoneId != -1 && tile.type == Tile::Portal) {
+        followPortal(tile, frustum, depth);
+    }
+    visibleTiles.push_back(&tile);
 }
 
 void Engine::followPortal(Tile& portal, Frustum* frustum, int depth)
