@@ -82,6 +82,8 @@ void Engine::drawTiles()
 {
     if (defersSurfaceFills(*renderer)) {
         prepareTilesInParallel();
+        // The pixels are filled while the tiles are queued.
+        renderer->startSurfaceFills();
     } else {
         for (Tile* tile : visibleTiles) {
             // Drawing always clips against the view frustum, whatever frustum

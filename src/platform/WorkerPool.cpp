@@ -33,6 +33,7 @@ WorkerPool::WorkerPool(int32_t parts) : crowded(parts > hardwareThreads())
 
 WorkerPool::~WorkerPool()
 {
+    join();
     stopping.store(true);
     {
         // Taken so that a thread between its last look and its wait cannot
@@ -47,8 +48,34 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::run(const std::function<void(int32_t)>& work)
 {
+    launch(work);
+    work(0);
+    awaitParts();
+    job = nullptr;
+}
+
+void WorkerPool::start(std::function<void(int32_t)> work)
+{
+    startedJob = std::move(work);
+    joinPending = true;
+    launch(startedJob);
+}
+
+void WorkerPool::join()
+{
+    if (!joinPending) {
+        return;
+    }
+    joinPending = false;
+    startedJob(0);
+    awaitParts();
+    job = nullptr;
+    startedJob = nullptr;
+}
+
+void WorkerPool::launch(const std::function<void(int32_t)>& work)
+{
     if (threads.empty()) {
-        work(0);
         return;
     }
     job = &work;
@@ -61,9 +88,6 @@ void WorkerPool::run(const std::function<void(int32_t)>& work)
         { std::lock_guard<std::mutex> lock(mutex); }
         started.notify_all();
     }
-    work(0);
-    awaitParts();
-    job = nullptr;
 }
 
 // The other parts are as short as this thread's own, so waiting for them is

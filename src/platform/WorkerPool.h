@@ -25,6 +25,13 @@ public:
     int32_t size() const { return int32_t(threads.size()) + 1; }
     // Returns when every part has run; what the parts wrote is visible then.
     void run(const std::function<void(int32_t part)>& job);
+    // run in two halves, so the caller can go on with other work while the
+    // other threads run theirs: start hands the job (kept until join) to the
+    // other threads and returns at once; join runs part 0 on the caller and
+    // returns when every part has run. Nothing else runs in between; join
+    // without a started job does nothing.
+    void start(std::function<void(int32_t part)> job);
+    void join();
 
     // The number of processors this process may use, at least 1.
     static int32_t hardwareThreads();
@@ -33,6 +40,8 @@ public:
     static constexpr std::chrono::microseconds watchTime{200};
 
 private:
+    // Hands the job to the other threads.
+    void launch(const std::function<void(int32_t)>& work);
     void serve(int32_t part);
     // False when the pool is being destroyed.
     bool awaitJob(uint64_t seen);
@@ -44,6 +53,9 @@ private:
     std::condition_variable started;
     // Written before generation moves on, read after it has.
     const std::function<void(int32_t)>* job = nullptr;
+    // The job between start and join.
+    std::function<void(int32_t)> startedJob;
+    bool joinPending = false;
     std::atomic<uint64_t> generation{0};
     std::atomic<int32_t> running{0};
     std::atomic<int32_t> sleepers{0};

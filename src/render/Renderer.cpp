@@ -47,6 +47,7 @@ Renderer::Renderer()
 // the engine, which has destroyed it by now.
 Renderer::~Renderer()
 {
+    joinSurfaceFills();
     pool.reset();
     workers.clear();
     delete textureMapper;
@@ -127,6 +128,7 @@ void Renderer::clearRows(int32_t first, int32_t end, uint8_t clears)
 void Renderer::setThreads(int32_t count)
 {
     flush();
+    joinSurfaceFills();
     pool.reset();
     workers.clear();
     if (count <= 1) {
@@ -141,8 +143,26 @@ void Renderer::setThreads(int32_t count)
 
 int32_t Renderer::getThreads() const { return pool ? pool->size() : 1; }
 
+void Renderer::startSurfaceFills()
+{
+    if (!pool || fillsStarted || !surfaceCache->hasPending()) {
+        return;
+    }
+    pool->start([this](int32_t) { surfaceCache->fillPending(); });
+    fillsStarted = true;
+}
+
+void Renderer::joinSurfaceFills()
+{
+    if (fillsStarted) {
+        pool->join();
+        fillsStarted = false;
+    }
+}
+
 void Renderer::shareOut(size_t count, const std::function<void(int32_t, size_t)>& work)
 {
+    joinSurfaceFills();
     if (!pool) {
         for (size_t i = 0; i < count; ++i) {
             work(0, i);
@@ -192,6 +212,8 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
         }
         textureMapper->setCoverage(Coverage::Ignored, nullptr);
     }
+    // The ageing may drop surfaces, which changes the list the fills read.
+    joinSurfaceFills();
     surfaceCache->endFrame();
 }
 
@@ -317,6 +339,7 @@ void Renderer::drawQueuedBlocks()
 // Planning reads the surfaces' sizes, never their pixels, so both run at once.
 void Renderer::planQueuedTriangles()
 {
+    joinSurfaceFills();
     queue.preparePlans(pool->size());
     const float focal = frustum ? float(frustum->focal) : 0.0f;
     std::atomic<uint32_t> next{0};
