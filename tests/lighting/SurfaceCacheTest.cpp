@@ -308,6 +308,78 @@ TEST_F(SurfaceCacheTest, DeferredFillsGiveTheImmediatePixels)
     }
 }
 
+// Every texel of a surface, worked out here from the texture's palette: the
+// colour bytes as they are when unlit, else c * L / 256 rounded down with L
+// the brightness plus the light map's value (at most 255) where the map
+// reaches and the brightness alone beyond it; the coverage byte 0 exactly
+// where the index is the key. Widths that are no multiple of eight and a map
+// narrower than the texture put texels in every part of a row's fill.
+struct FillCase {
+    const char* name;
+    int32_t width;
+    int32_t height;
+    int32_t key;
+    bool lit;
+    int32_t mapWidth;  // 0: no light map
+    int32_t mapHeight;
+    uint8_t brightness;
+};
+
+class SurfaceFill : public ::testing::TestWithParam<FillCase> {
+protected:
+    void SetUp() override { delete SurfaceCache::instance(); }
+    void TearDown() override { delete SurfaceCache::instance(); }
+};
+
+TEST_P(SurfaceFill, EveryTexelIsItsColourTimesItsLight)
+{
+    const FillCase& c = GetParam();
+    std::vector<uint8_t> indices(size_t(c.width * c.height));
+    for (size_t k = 0; k < indices.size(); ++k) {
+        indices[k] = uint8_t(k * 7 + k / size_t(c.width));
+    }
+    const auto texture = makeTexture(c.width, c.height, c.key, indices);
+    std::optional<LightMap> map;
+    if (c.mapWidth > 0) {
+        map.emplace(c.mapHeight, c.mapWidth);
+        for (size_t k = 0; k < map->data.size(); ++k) {
+            map->data[k] = uint8_t(k * 37 % 256);
+        }
+    }
+    SurfaceCache& cache = *SurfaceCache::instance();
+    const int32_t id =
+        c.lit ? cache.addLit(*texture, map ? &*map : nullptr, c.brightness) : cache.addUnlit(*texture);
+    const Surface* surface = cache.find(id);
+    ASSERT_NE(surface, nullptr);
+    const size_t bytes = c.key == -1 ? 3 : 4;
+    for (int32_t y = 0; y < c.height; ++y) {
+        for (int32_t x = 0; x < c.width; ++x) {
+            const uint8_t index = indices[size_t(y * c.width + x)];
+            int light = c.brightness;
+            if (map && x < c.mapWidth && y < c.mapHeight) {
+                light = std::min(255, light + map->data[size_t(y * c.mapWidth + x)]);
+            }
+            const int colour[3] = {index, 255 - index, index / 2};
+            const uint8_t* texel = surface->pixels.data() + (size_t(y * c.width + x)) * bytes;
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_EQ(texel[k], c.lit ? colour[k] * light / 256 : colour[k])
+                    << "texel " << x << ", " << y << " byte " << k;
+            }
+            if (bytes == 4) {
+                ASSERT_EQ(texel[3], index == c.key ? 0 : 1) << "texel " << x << ", " << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, SurfaceFill,
+    ::testing::Values(FillCase{"unlit", 37, 5, -1, false, 0, 0, 0}, FillCase{"unlit_keyed", 13, 3, 5, false, 0, 0, 0},
+                      FillCase{"lit_no_map", 8, 2, -1, true, 0, 0, 255},
+                      FillCase{"lit_map", 37, 5, -1, true, 37, 5, 90},
+                      FillCase{"lit_keyed_narrow_short_map", 64, 4, 5, true, 20, 3, 200}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A surface of several thousand texels is filled a few rows at a time by
 // several threads: every row, lit and keyed, as the immediate build gives it,
 // also where the light map stops short of the texture.
