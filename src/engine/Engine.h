@@ -94,6 +94,11 @@ private:
     // The tile's surface made or rebuilt as needed; its texture, or null.
     Texture* updateSurface(Tile& tile, bool deferFill);
     void prepareTilesInParallel();
+    // A copy of the frustum per thread for a job, each made by its thread
+    // the first time it needs it in that job (clipping and the visibility
+    // test write to the planes' kept t).
+    void startFrustumCopies(const Frustum& frustum);
+    Frustum& frustumOfPart(int32_t part, const Frustum& frustum);
 
     // The sky pass's list, kept so that a frame allocates nothing for it.
     std::vector<Tile*> skyTiles;
@@ -107,6 +112,8 @@ private:
     };
     std::vector<TilePrep> tilePreps;
     std::vector<Frustum> threadFrusta;
+    std::vector<uint64_t> frustumCopiedFor;
+    uint64_t frustumJob = 0;
     // A frustum as a viewport makes it, untouched, and one per portal depth
     // made from it for each portal followed: only one portal per depth is
     // followed at a time.

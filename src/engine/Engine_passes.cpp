@@ -132,14 +132,34 @@ void Engine::prepareTilesInParallel()
     tilePreps.erase(std::unique(tilePreps.begin(), tilePreps.end(),
                                 [](const TilePrep& a, const TilePrep& b) { return a.tile == b.tile; }),
                     tilePreps.end());
-    threadFrusta.assign(size_t(renderer->getThreads()), *viewFrustum);
+    startFrustumCopies(*viewFrustum);
     renderer->shareOut(tilePreps.size(), [&](int32_t part, size_t i) {
         const TilePrep& prep = tilePreps[i];
-        threadFrusta[size_t(part)].clipTile(*prep.tile);
+        frustumOfPart(part, *viewFrustum).clipTile(*prep.tile);
         if (prep.drawn) {
             prep.tile->computeTexCoords(prep.texture);
         }
     });
+}
+
+void Engine::startFrustumCopies(const Frustum& frustum)
+{
+    ++frustumJob;
+    const size_t parts = size_t(renderer->getThreads());
+    if (threadFrusta.size() != parts) {
+        threadFrusta.assign(parts, frustum);
+        frustumCopiedFor.assign(parts, 0);
+    }
+}
+
+Frustum& Engine::frustumOfPart(int32_t part, const Frustum& frustum)
+{
+    Frustum& copy = threadFrusta[size_t(part)];
+    if (frustumCopiedFor[size_t(part)] != frustumJob) {
+        copy = frustum;
+        frustumCopiedFor[size_t(part)] = frustumJob;
+    }
+    return copy;
 }
 
 void Engine::drawParticles(int32_t zoneId, Frustum* frustum)
