@@ -47,7 +47,7 @@ Renderer::Renderer()
 // the engine, which has destroyed it by now.
 Renderer::~Renderer()
 {
-    joinSurfaceFills();
+    // The pool joins a fill it has started.
     pool.reset();
     workers.clear();
     delete textureMapper;
@@ -267,10 +267,9 @@ float* Renderer::depthFor(Coverage coverage)
     return coverage == Coverage::Under ? backdropDepth.data() : depthBuffer.data();
 }
 
-// The fans are built and every triangle's surface is found (which marks it
-// used) here, on the thread that owns the tiles and the cache, exactly as
-// the single walk would in between its triangles, where drawing changes
-// neither.
+// The fans are built and the surfaces found (which marks them used) here, on
+// the thread that owns the tiles and the cache, as the single walk does in
+// between its triangles, where drawing changes neither.
 void Renderer::forEachTriangle(const std::vector<Tile*>& tiles,
                                const std::function<void(const Triangle&, const Surface*)>& take)
 {

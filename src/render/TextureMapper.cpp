@@ -412,8 +412,8 @@ void TextureMapper::drawFastOf(const SpanStart* started, int32_t count)
     }
 }
 
-// Columns trunc(edge.leftX) .. trunc(edge.rightX) - 1 of one scan line, of which those
-// inside the picture are drawn. False when none is.
+// Columns trunc(edge.leftX) .. trunc(edge.rightX) - 1 of one scan line, of
+// which those inside the picture are drawn. False when none is.
 bool TextureMapper::startSpan(int32_t y, SpanStart& span) const
 {
     if (!onScreenScale(edge.leftX) || !onScreenScale(edge.rightX)) {
@@ -490,10 +490,10 @@ void TextureMapper::drawSpan(const SpanStart& span)
 
 namespace {
 
-// What the span loop needs of the triangle, in locals: the buffers are not
-// aliased with the mapper's fields, so nothing is reloaded per pixel.
 using Coverage = TextureMapper::Coverage;
 
+// What the span loop needs of the triangle, in locals: the buffers are not
+// aliased with the mapper's fields, so nothing is reloaded per pixel.
 template <bool keyed, Coverage coverage>
 struct SpanTarget {
     float* depth;
@@ -525,7 +525,7 @@ struct SpanTarget {
     }
 
     // Under the marks: the lanes whose backdrop depth was just written (none
-    // of them coloured) now hold one. Bit k of `lanes` becomes byte k's
+    // of them coloured) now hold one. Bit k of `written` becomes byte k's
     // backdropDepth bit, without a branch per lane.
     void keepBackdropDepth(size_t index, uint64_t states, int written, int lanes) const
     {
@@ -809,8 +809,6 @@ struct SpanLoop {
     }
 };
 
-// The loop over a span's groups; the wide one is the same with groups of
-// eight first, compiled for the 8-lane instructions.
 // Under the marks: how far a span of `count` pixels reaches to its last pixel
 // that is not coloured. The coloured ones after it are left alone anyway, so
 // the sums need not be stepped over them; a span with none left is not drawn.
@@ -839,6 +837,8 @@ struct SpanRun {
     int32_t count;
 };
 
+// The loop over a span's groups; the wide one is the same with groups of
+// eight first, compiled for the 8-lane instructions.
 template <bool keyed, Coverage coverage>
 void runSpan(const SpanLoop<keyed, coverage>& loop, SpanRun run)
 {
@@ -888,12 +888,12 @@ void TextureMapper::drawSpansFast(const SpanStart* started, int32_t count)
     }
     const SpanLoop<keyed, coverage> loop{{spans.depthBuffer, spans.frameBuffer, spans.surface->pixels.data(),
                                           spans.surface->shift, spans.coverageMask},
-                               spans.texelLimitU,
-                               spans.texelLimitV,
-                               spans.dwdx,
-                               spans.duwdx,
-                               spans.dvwdx,
-                               int32_t(spans.surface->pixels.size()) - 4};
+                                         spans.texelLimitU,
+                                         spans.texelLimitV,
+                                         spans.dwdx,
+                                         spans.duwdx,
+                                         spans.dvwdx,
+                                         int32_t(spans.surface->pixels.size()) - 4};
     SpanRun runs[2];
     int32_t running = 0;
     for (int32_t k = 0; k < count; ++k) {
