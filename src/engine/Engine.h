@@ -7,6 +7,7 @@
 #include "engine/Timer.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vec.h"
+#include "platform/CacheAligned.h"
 #include "visibility/Frustum.h"
 
 class AnimationManager;
@@ -111,8 +112,14 @@ private:
         bool drawn;
     };
     std::vector<TilePrep> tilePreps;
-    std::vector<Frustum> threadFrusta;
-    std::vector<uint64_t> frustumCopiedFor;
+    // What each thread of a shared-out job writes to: its frustum copy (and
+    // the job it was copied for), and a matrix for animated tiles.
+    struct ThreadScratch {
+        Frustum frustum;
+        uint64_t copiedFor = 0;
+        Matrix animation;
+    };
+    std::vector<CacheAligned<ThreadScratch>> threadScratch;
     uint64_t frustumJob = 0;
     // A frustum as a viewport makes it, untouched, and one per portal depth
     // made from it for each portal followed: only one portal per depth is
@@ -123,7 +130,6 @@ private:
     // moved into view on all threads; which were seen, per portal depth.
     static constexpr size_t tilesSeenInParallel = 32;
     std::vector<std::vector<uint8_t>> seenAtDepth = std::vector<std::vector<uint8_t>>(MaxPortalDepth);
-    std::vector<Matrix> threadMatrices;
     int zoneVisits = 0;
     bool traversalCutReported = false;
 };

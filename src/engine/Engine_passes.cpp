@@ -146,20 +146,19 @@ void Engine::startFrustumCopies(const Frustum& frustum)
 {
     ++frustumJob;
     const size_t parts = size_t(renderer->getThreads());
-    if (threadFrusta.size() != parts) {
-        threadFrusta.assign(parts, frustum);
-        frustumCopiedFor.assign(parts, 0);
+    if (threadScratch.size() != parts) {
+        threadScratch.assign(parts, {{frustum, 0, Matrix()}});
     }
 }
 
 Frustum& Engine::frustumOfPart(int32_t part, const Frustum& frustum)
 {
-    Frustum& copy = threadFrusta[size_t(part)];
-    if (frustumCopiedFor[size_t(part)] != frustumJob) {
-        copy = frustum;
-        frustumCopiedFor[size_t(part)] = frustumJob;
+    ThreadScratch& scratch = threadScratch[size_t(part)].value;
+    if (scratch.copiedFor != frustumJob) {
+        scratch.frustum = frustum;
+        scratch.copiedFor = frustumJob;
     }
-    return copy;
+    return scratch.frustum;
 }
 
 void Engine::drawParticles(int32_t zoneId, Frustum* frustum)

@@ -56,9 +56,8 @@ void Engine::traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frust
     std::vector<uint8_t>& seen = seenAtDepth[size_t(depth)];
     seen.assign(zone.tiles.size(), 0);
     startFrustumCopies(*frustum);
-    threadMatrices.resize(size_t(renderer->getThreads()));
     renderer->shareOut(zone.tiles.size(), [&](int32_t part, size_t i) {
-        seen[i] = moveIntoView(*zone.tiles[i], frustumOfPart(part, *frustum), threadMatrices[size_t(part)]);
+        seen[i] = moveIntoView(*zone.tiles[i], frustumOfPart(part, *frustum), threadScratch[size_t(part)].value.animation);
     });
     for (size_t i = 0; i < zone.tiles.size(); ++i) {
         if (seen[i]) {

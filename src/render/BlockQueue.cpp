@@ -32,7 +32,7 @@ void BlockQueue::preparePlans(int32_t threads)
     // Each plan is reset by whoever plans its triangle.
     plans.resize(triangles.size());
     pieces.resize(size_t(threads));
-    for (std::vector<Piece>& some : pieces) {
-        some.clear();
+    for (CacheAligned<std::vector<Piece>>& some : pieces) {
+        some.value.clear();
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/CacheAligned.h"
 #include "render/TextureMapper.h"
 #include "world/Triangle.h"
 
@@ -72,7 +73,7 @@ public:
     const Surface* surfaceOf(uint32_t index) const { return triangles[index].surface; }
     TextureMapper::Coverage coverageOf(uint32_t index) const { return triangles[index].coverage; }
     Planned& plan(uint32_t index) { return plans[index]; }
-    std::vector<Piece>& piecesOf(int32_t thread) { return pieces[size_t(thread)]; }
+    std::vector<Piece>& piecesOf(int32_t thread) { return pieces[size_t(thread)].value; }
 
     // Calls clear(clears) or draw(piece, setup) for every queued step touching
     // the block, in the order queued.
@@ -97,7 +98,7 @@ private:
     std::vector<Input> triangles;
     std::vector<Planned> plans;
     // Per thread: the pieces of the triangles it walked.
-    std::vector<std::vector<Piece>> pieces;
+    std::vector<CacheAligned<std::vector<Piece>>> pieces;
 };
 
 template <class Clear, class Draw>
@@ -117,7 +118,7 @@ void BlockQueue::replayBlock(int32_t block, const Clear& clear, const Draw& draw
                 const Half& half = planned.halves[h];
                 if (block >= half.firstBlock && block <= half.lastBlock) {
                     const size_t index = planned.firstPiece + half.firstPiece + size_t(block - half.firstBlock);
-                    draw(pieces[size_t(planned.walkedBy)][index], planned.setup);
+                    draw(pieces[size_t(planned.walkedBy)].value[index], planned.setup);
                 }
             }
         }

@@ -169,10 +169,16 @@ void Renderer::shareOut(size_t count, const std::function<void(int32_t, size_t)>
         }
         return;
     }
+    // Handed out a few at a time: one shared counter taken per item, and
+    // neighbouring results written by different threads, would keep the
+    // threads waiting on each other's cache lines.
+    constexpr size_t run = 8;
     std::atomic<size_t> next{0};
     pool->run([&](int32_t part) {
-        for (size_t i = next++; i < count; i = next++) {
-            work(part, i);
+        for (size_t first = next.fetch_add(run); first < count; first = next.fetch_add(run)) {
+            for (size_t i = first; i < std::min(first + run, count); ++i) {
+                work(part, i);
+            }
         }
     });
 }
@@ -309,17 +315,17 @@ void Renderer::drawQueuedBlocks()
 {
     const int32_t blocks = queue.blockCount();
     if (claimCount != blocks) {
-        blockClaims = std::make_unique<std::atomic<bool>[]>(size_t(blocks));
+        blockClaims = std::make_unique<CacheAligned<std::atomic<bool>>[]>(size_t(blocks));
         claimCount = blocks;
     }
     for (int32_t block = 0; block < blocks; ++block) {
-        blockClaims[size_t(block)].store(false, std::memory_order_relaxed);
+        blockClaims[size_t(block)].value.store(false, std::memory_order_relaxed);
     }
     const int32_t parts = pool->size();
     pool->run([&](int32_t part) {
         TextureMapper& mapper = *workers[size_t(part)];
         const auto drawUnclaimed = [&](int32_t block) {
-            if (!blockClaims[size_t(block)].exchange(true, std::memory_order_relaxed)) {
+            if (!blockClaims[size_t(block)].value.exchange(true, std::memory_order_relaxed)) {
                 drawBlock(mapper, block);
             }
         };

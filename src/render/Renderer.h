@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/CacheAligned.h"
 #include "render/BlockQueue.h"
 
 class Frustum;
@@ -107,6 +108,6 @@ private:
     enum class Backdrop { None, Waiting, Covered };
     Backdrop backdropState = Backdrop::None;
     // Per block: taken by a thread in this flush.
-    std::unique_ptr<std::atomic<bool>[]> blockClaims;
+    std::unique_ptr<CacheAligned<std::atomic<bool>>[]> blockClaims;
     int32_t claimCount = 0;
 };
