@@ -1,10 +1,17 @@
 #include "render/BlockQueue.h"
 
+#include "world/Tile.h"
+
 void BlockQueue::reset(int32_t height)
 {
     blocks = height > 0 ? blockOf(height - 1) + 1 : 0;
     steps.clear();
     triangles.clear();
+    copies.clear();
+    plannedEnd = 0;
+    for (CacheAligned<std::vector<Piece>>& some : pieces) {
+        some.value.clear();
+    }
 }
 
 // Nothing is drawn between clears in a row, so they are one clear of all
@@ -17,22 +24,48 @@ void BlockQueue::addClear(uint8_t clears)
     steps.back().clears |= clears;
 }
 
-void BlockQueue::addTriangle(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage)
+void BlockQueue::addStepTriangle()
 {
     const uint32_t index = uint32_t(triangles.size());
-    triangles.push_back({triangle, surface, coverage});
     if (steps.empty() || steps.back().clears != 0) {
         steps.push_back({0, index, index});
     }
     steps.back().endTriangle = index + 1;
 }
 
-void BlockQueue::preparePlans(int32_t threads)
+void BlockQueue::addTriangle(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage)
 {
-    // Each plan is reset by whoever plans its triangle.
-    plans.resize(triangles.size());
-    pieces.resize(size_t(threads));
-    for (CacheAligned<std::vector<Piece>>& some : pieces) {
-        some.value.clear();
+    addStepTriangle();
+    triangles.push_back({surface, coverage, nullptr, int32_t(copies.size()), nullptr});
+    copies.push_back(triangle);
+}
+
+void BlockQueue::addFanTriangle(const Tile& tile, int32_t index, Texture* texture, const Surface* surface,
+                                TextureMapper::Coverage coverage)
+{
+    addStepTriangle();
+    triangles.push_back({surface, coverage, &tile, index, texture});
+}
+
+uint32_t BlockQueue::preparePlans(int32_t threads)
+{
+    if (plans.size() < triangles.size()) {
+        plans.resize(triangles.size());
     }
+    if (pieces.size() < size_t(threads)) {
+        pieces.resize(size_t(threads));
+    }
+    const uint32_t first = plannedEnd;
+    plannedEnd = uint32_t(triangles.size());
+    return first;
+}
+
+const Triangle& BlockQueue::triangleToPlan(uint32_t index, Triangle& made) const
+{
+    const Input& input = triangles[index];
+    if (!input.fanOf) {
+        return copies[size_t(input.index)];
+    }
+    input.fanOf->fanTriangle(input.index, input.fanTexture, made);
+    return made;
 }

@@ -7,6 +7,8 @@
 #include "render/TextureMapper.h"
 #include "world/Triangle.h"
 
+class Tile;
+
 // A frame's drawing, queued so that several threads can share it out: the
 // triangles are set up and their edges walked in parallel, each thread
 // keeping the pieces of the triangles it walked, and then the picture is
@@ -30,14 +32,16 @@ public:
     struct Piece {
         int32_t first = 0;
         int32_t end = 0;
-        TextureMapper::EdgeState edges;
+        TextureMapper::EdgesAt edges;
     };
     // The blocks one half of a triangle covers, a piece each, in order; its
-    // first piece counted from the triangle's first.
+    // first piece counted from the triangle's first. The edges' steps are
+    // the same for all of them.
     struct Half {
         int32_t firstBlock = 0;
         int32_t lastBlock = -1;
         uint32_t firstPiece = 0;
+        TextureMapper::EdgeSteps steps;
     };
     // A triangle once set up: what its spans need, and where its pieces are
     // (which thread's pieces, from where).
@@ -63,29 +67,43 @@ public:
     // It is drawn with the coverage mask as asked, and through the backdrop's
     // own depth buffer when it lies under what is marked there.
     void addTriangle(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage);
+    // Triangle `index` of the tile's fan, made from the tile and the texture
+    // by the thread that plans it: the tile must not change until then.
+    void addFanTriangle(const Tile& tile, int32_t index, Texture* texture, const Surface* surface,
+                        TextureMapper::Coverage coverage);
 
-    // Makes room for every queued triangle's plan and empties the pieces of
-    // each of `threads` threads; then plan(i) may be written by any one
-    // thread, which resets it and adds the triangle's pieces to its own.
-    void preparePlans(int32_t threads);
+    // Makes room for the plans of the triangles queued since the last call
+    // and for the pieces of `threads` threads, and returns the first of those
+    // triangles; then plan(i) of each may be written by any one thread, which
+    // resets it and adds the triangle's pieces to its own.
+    uint32_t preparePlans(int32_t threads);
+    bool hasUnplanned() const { return plannedEnd < triangles.size(); }
     uint32_t triangleCount() const { return uint32_t(triangles.size()); }
-    const Triangle& triangle(uint32_t index) const { return triangles[index].triangle; }
+    // The triangle to plan: the copy, or the fan's triangle made in `made`.
+    const Triangle& triangleToPlan(uint32_t index, Triangle& made) const;
     const Surface* surfaceOf(uint32_t index) const { return triangles[index].surface; }
     TextureMapper::Coverage coverageOf(uint32_t index) const { return triangles[index].coverage; }
     Planned& plan(uint32_t index) { return plans[index]; }
     std::vector<Piece>& piecesOf(int32_t thread) { return pieces[size_t(thread)].value; }
 
-    // Calls clear(clears) or draw(piece, setup) for every queued step touching
-    // the block, in the order queued.
+    // Calls clear(clears) or draw(piece, steps, setup) for every queued step
+    // touching the block, in the order queued.
     template <class Clear, class Draw>
     void replayBlock(int32_t block, const Clear& clear, const Draw& draw) const;
 
 private:
+    // A fan's triangle is made when planned, so a queued triangle takes
+    // little room and time on the thread that queues it.
     struct Input {
-        Triangle triangle;
         const Surface* surface;
         TextureMapper::Coverage coverage;
+        // Null: the triangle is copies[index].
+        const Tile* fanOf;
+        int32_t index;
+        Texture* fanTexture;
     };
+    // The next triangle's place in the steps.
+    void addStepTriangle();
     // A clear (clears not 0) or a run of queued triangles.
     struct Step {
         uint8_t clears;
@@ -96,7 +114,10 @@ private:
     int32_t blocks = 0;
     std::vector<Step> steps;
     std::vector<Input> triangles;
+    std::vector<Triangle> copies;
+    // Kept from frame to frame: each is reset when planned.
     std::vector<Planned> plans;
+    uint32_t plannedEnd = 0;
     // Per thread: the pieces of the triangles it walked.
     std::vector<CacheAligned<std::vector<Piece>>> pieces;
 };
@@ -118,7 +139,7 @@ void BlockQueue::replayBlock(int32_t block, const Clear& clear, const Draw& draw
                 const Half& half = planned.halves[h];
                 if (block >= half.firstBlock && block <= half.lastBlock) {
                     const size_t index = planned.firstPiece + half.firstPiece + size_t(block - half.firstBlock);
-                    draw(pieces[size_t(planned.walkedBy)].value[index], planned.setup);
+                    draw(pieces[size_t(planned.walkedBy)].value[index], half.steps, planned.setup);
                 }
             }
         }

@@ -14,6 +14,7 @@
 #include "render/TextMapper.h"
 #include "render/TextureMapper.h"
 #include "visibility/Frustum.h"
+#include "world/MaterialManager.h"
 #include "world/Tile.h"
 
 namespace {
@@ -201,9 +202,8 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
     const Coverage coverage = backdropState == Backdrop::Covered ? Coverage::Marks : Coverage::Ignored;
     // Before the first viewport there is nothing to draw into.
     if (frustum && pool && frameBuffer) {
-        forEachTriangle(tiles, [&](const Triangle& triangle, const Surface* surface) {
-            queue.addTriangle(triangle, surface, coverage);
-        });
+        queueFans(tiles, coverage);
+        planQueuedTriangles();
     } else if (frustum) {
         fillPendingSurfaces();
         textureMapper->setCoverage(coverage, coverageMask.data());
@@ -294,15 +294,37 @@ void Renderer::forEachTriangle(const std::vector<Tile*>& tiles,
     }
 }
 
-// What was queued, over the threads: first the waiting surface fills and the
-// triangles' set-up and edge walks, then the picture block by block.
+// The fans' triangles are made where they are planned, on any thread, from
+// the tiles and the textures found here: each tile's texture is the
+// material's current frame, which only this thread may ask for, and the
+// surface lookup marks the surface used. A tile listed twice is queued twice.
+void Renderer::queueFans(const std::vector<Tile*>& tiles, Coverage coverage)
+{
+    for (const Tile* tile : tiles) {
+        const int32_t count = tile->fanSize();
+        if (count == 0) {
+            continue;
+        }
+        Texture* texture = MaterialManager::instance()->textureFor(tile->material);
+        const Surface* surface = surfaceCache->find(tile->surfaceId);
+        for (int32_t i = 0; i < count; ++i) {
+            queue.addFanTriangle(*tile, i, texture, surface, coverage);
+        }
+    }
+}
+
+// What was queued, over the threads: what is still waiting of the surface
+// fills and of the triangles' set-up and edge walks, then the picture block
+// by block.
 void Renderer::flush()
 {
     settleBackdrop();
     if (queue.empty()) {
         return;
     }
-    planQueuedTriangles();
+    if (queue.hasUnplanned() || surfaceCache->hasPending()) {
+        planQueuedTriangles();
+    }
     drawQueuedBlocks();
     queue.reset(height);
 }
@@ -345,9 +367,8 @@ void Renderer::drawQueuedBlocks()
 void Renderer::planQueuedTriangles()
 {
     joinSurfaceFills();
-    queue.preparePlans(pool->size());
     const float focal = frustum ? float(frustum->focal) : 0.0f;
-    std::atomic<uint32_t> next{0};
+    std::atomic<uint32_t> next{queue.preparePlans(pool->size())};
     pool->run([&](int32_t part) {
         surfaceCache->fillPending();
         TextureMapper& mapper = *workers[size_t(part)];
@@ -366,9 +387,8 @@ void Renderer::drawBlock(TextureMapper& mapper, int32_t block)
     const int32_t end = std::min(first + BlockQueue::blockRows, height);
     queue.replayBlock(
         block, [&](uint8_t clears) { clearRows(first, end, clears); },
-        [&](const BlockQueue::Piece& piece, const TextureMapper::SpanSetup& setup) {
-            mapper.drawPiece(piece.first, piece.end, piece.edges, setup);
-        });
+        [&](const BlockQueue::Piece& piece, const TextureMapper::EdgeSteps& steps,
+            const TextureMapper::SpanSetup& setup) { mapper.drawPiece(piece.first, piece.end, piece.edges, steps, setup); });
 }
 
 // Surfaces whose pixels were left for later, on this thread.

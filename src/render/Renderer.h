@@ -78,6 +78,7 @@ private:
     // Every triangle of the tiles' fans with its surface, found now.
     void forEachTriangle(const std::vector<Tile*>& tiles,
                          const std::function<void(const Triangle&, const Surface*)>& take);
+    void queueFans(const std::vector<Tile*>& tiles, TextureMapper::Coverage coverage);
     // Draws or queues a backdrop put aside, under what has covered it.
     void settleBackdrop();
     float* depthFor(TextureMapper::Coverage coverage);

@@ -106,7 +106,7 @@ void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t threa
     BlockQueue::Planned& planned = into.plan(index);
     planned.drawn = false;
     planned.halfCount = 0;
-    if (!prepare(into.surfaceOf(index), viewHeight, viewFocal, into.triangle(index), frame, depth, viewWidth)) {
+    if (!prepare(into.surfaceOf(index), viewHeight, viewFocal, into.triangleToPlan(index, made), frame, depth, viewWidth)) {
         return;
     }
     planned.drawn = true;
@@ -120,10 +120,12 @@ void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t threa
     queue = nullptr;
 }
 
-void TextureMapper::drawPiece(int32_t first, int32_t end, const EdgeState& edges, const SpanSetup& setup)
+void TextureMapper::drawPiece(int32_t first, int32_t end, const EdgesAt& at, const EdgeSteps& steps,
+                              const SpanSetup& setup)
 {
     spans = setup;
-    edge = edges;
+    static_cast<EdgesAt&>(edge) = at;
+    static_cast<EdgeSteps&>(edge) = steps;
     drawSpans(first, end);
 }
 
@@ -344,6 +346,7 @@ void TextureMapper::queueRows(int32_t y, int32_t last)
     half.firstBlock = BlockQueue::blockOf(y);
     half.lastBlock = BlockQueue::blockOf(last - 1);
     half.firstPiece = uint32_t(pieces.size() - planned.firstPiece);
+    half.steps = edge;
     while (y < last) {
         const int32_t blockEnd = std::min(last, (BlockQueue::blockOf(y) + 1) * BlockQueue::blockRows);
         pieces.push_back({y, blockEnd, edge});

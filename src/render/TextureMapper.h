@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "geometry/Vec.h"
+#include "world/Triangle.h"
 
 struct Image;
 struct Surface;
 class Texture;
-class Triangle;
 class BlockQueue;
 
 // Draws one triangle of a tile perspective-correct from its lit surface,
@@ -60,11 +60,12 @@ public:
     void setCoverage(Coverage mode, uint8_t* mask);
 
     struct SpanSetup;
-    struct EdgeState;
+    struct EdgesAt;
+    struct EdgeSteps;
     // Draws scan lines first .. end - 1 of a planned triangle from the edges
     // at the first of them, on any thread: each line gets exactly the values
     // the single walk gives it.
-    void drawPiece(int32_t first, int32_t end, const EdgeState& edges, const SpanSetup& setup);
+    void drawPiece(int32_t first, int32_t end, const EdgesAt& at, const EdgeSteps& steps, const SpanSetup& setup);
 
     // What the span loop needs of a set-up triangle.
     struct SpanSetup {
@@ -82,19 +83,23 @@ public:
         Coverage coverage = Coverage::Ignored;
         uint8_t* coverageMask = nullptr;
     };
-    // Both edges at a scan line, and their steps to the next one.
-    struct EdgeState {
+    // Both edges at a scan line, and their steps to the next one (the same
+    // for every line of one half of a triangle).
+    struct EdgesAt {
         float leftX = 0.0f;
         float rightX = 0.0f;
         float leftW = 0.0f;
         float leftUw = 0.0f;
         float leftVw = 0.0f;
+    };
+    struct EdgeSteps {
         float leftDx = 0.0f;
         float rightDx = 0.0f;
         float leftDw = 0.0f;
         float leftDuw = 0.0f;
         float leftDvw = 0.0f;
     };
+    struct EdgeState : EdgesAt, EdgeSteps {};
 
     // The plain pixel-by-pixel span loop instead of the four-pixel one; both
     // give the same bytes.
@@ -163,6 +168,8 @@ private:
     BlockQueue* queue = nullptr;
     uint32_t planIndex = 0;
     int32_t planThread = 0;
+    // A fan's triangle, made from its tile to be planned.
+    Triangle made;
 
     int32_t height = 0;
     float focal = 0.0f;

@@ -56,6 +56,10 @@ public:
     // The same from the texture of the material's current frame, already found.
     void computeTexCoords(const Texture* texture);
     void buildTriangles();
+    // The fan's size, and its triangle i made from the given texture (the
+    // material's current frame), without touching the tile.
+    int32_t fanSize() const;
+    void fanTriangle(int32_t i, Texture* texture, Triangle& tri) const;
 
     int32_t zone() const { return zoneId; }
     int32_t targetZone() const { return targetZoneId; }

@@ -137,20 +137,30 @@ void Tile::computeTexCoords(const Texture* texture)
     }
 }
 
-// A fan around clip corner 0. Fewer than three corners draw nothing.
+// A fan around clip corner 0. Fewer than three corners draw nothing. Every
+// triangle asks the material for its texture.
 void Tile::buildTriangles()
 {
-    const int count = clipCount - 2;
-    triangleCount = count <= 0 ? 0 : count < MaxTriangles ? count : MaxTriangles;
+    triangleCount = fanSize();
     for (int i = 0; i < triangleCount; ++i) {
-        Triangle& tri = triangles[size_t(i)];
-        tri.set(material, clipVertices[0], clipVertices[size_t(i + 1)], clipVertices[size_t(i + 2)]);
-        tri.surfaceId = surfaceId;
-        tri.texU0 = texU[0];
-        tri.texV0 = texV[0];
-        tri.texU1 = texU[size_t(i + 1)];
-        tri.texV1 = texV[size_t(i + 1)];
-        tri.texU2 = texU[size_t(i + 2)];
-        tri.texV2 = texV[size_t(i + 2)];
+        fanTriangle(i, MaterialManager::instance()->textureFor(material), triangles[size_t(i)]);
     }
+}
+
+int32_t Tile::fanSize() const
+{
+    const int count = clipCount - 2;
+    return count <= 0 ? 0 : count < MaxTriangles ? count : MaxTriangles;
+}
+
+void Tile::fanTriangle(int32_t i, Texture* texture, Triangle& tri) const
+{
+    tri.set(texture, clipVertices[0], clipVertices[size_t(i + 1)], clipVertices[size_t(i + 2)]);
+    tri.surfaceId = surfaceId;
+    tri.texU0 = texU[0];
+    tri.texV0 = texV[0];
+    tri.texU1 = texU[size_t(i + 1)];
+    tri.texV1 = texV[size_t(i + 1)];
+    tri.texU2 = texU[size_t(i + 2)];
+    tri.texV2 = texV[size_t(i + 2)];
 }

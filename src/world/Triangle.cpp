@@ -1,11 +1,10 @@
 #include "world/Triangle.h"
 
-#include "world/MaterialManager.h"
 #include "world/Texture.h"
 
-void Triangle::set(int32_t material, const Vec& c0, const Vec& c1, const Vec& c2)
+void Triangle::set(Texture* from, const Vec& c0, const Vec& c1, const Vec& c2)
 {
-    texture = MaterialManager::instance()->textureFor(material);
+    texture = from;
     // Without a texture the triangle draws nothing, so no key applies.
     transparentKey = texture ? texture->transparentKey : -1;
     p0.assign(c0);

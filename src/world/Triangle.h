@@ -12,9 +12,9 @@ public:
     Triangle() = default;
     virtual ~Triangle() = default;
 
-    // Takes the texture of the material's current frame (null: nothing to
-    // draw) and its transparent key, and copies the corners.
-    void set(int32_t material, const Vec& p0, const Vec& p1, const Vec& p2);
+    // Takes the texture (null: nothing to draw) and its transparent key, and
+    // copies the corners.
+    void set(Texture* texture, const Vec& p0, const Vec& p1, const Vec& p2);
 
     Vec p0;
     Vec p1;
