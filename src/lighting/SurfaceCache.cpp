@@ -279,6 +279,11 @@ bool SurfaceCache::canCopy(const Texture& texture)
 // rather than dealt out in advance.
 void SurfaceCache::fillPending()
 {
+    // Most frames have nothing waiting: reading the counter, unlike taking
+    // from it, does not make the threads queue for its cache line.
+    if (nextPending.load(std::memory_order_relaxed) >= pending.size()) {
+        return;
+    }
     for (size_t i = nextPending++; i < pending.size(); i = nextPending++) {
         fill(*pending[i].surface, pending[i].recipe, pending[i].firstRow, pending[i].endRow);
     }

@@ -24,7 +24,8 @@ constexpr int roundsPerClockRead = 64;
 
 }  // namespace
 
-WorkerPool::WorkerPool(int32_t parts) : crowded(parts > hardwareThreads())
+WorkerPool::WorkerPool(int32_t parts)
+    : finished(size_t(std::max(parts - 1, 0))), crowded(parts > hardwareThreads())
 {
     for (int32_t part = 1; part < parts; ++part) {
         threads.emplace_back([this, part] { serve(part); });
@@ -79,7 +80,6 @@ void WorkerPool::launch(const std::function<void(int32_t)>& work)
         return;
     }
     job = &work;
-    running.store(int32_t(threads.size()), std::memory_order_relaxed);
     // Sequentially consistent with the sleepers count below and in awaitJob:
     // either this sees a thread going to sleep and wakes it, or that thread
     // sees the new generation and does not sleep.
@@ -96,7 +96,16 @@ void WorkerPool::awaitParts()
 {
     const steady_clock::time_point deadline = steady_clock::now() + watchTime;
     bool yielding = false;
-    for (int round = 1; running.load(std::memory_order_acquire) != 0; ++round) {
+    const uint64_t current = generation.load(std::memory_order_relaxed);
+    const auto allFinished = [&] {
+        for (const CacheAligned<std::atomic<uint64_t>>& part : finished) {
+            if (part.value.load(std::memory_order_acquire) != current) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int round = 1; !allFinished(); ++round) {
         if (yielding) {
             std::this_thread::yield();
             continue;
@@ -151,6 +160,6 @@ void WorkerPool::serve(int32_t part)
     while (awaitJob(seen)) {
         seen = generation.load(std::memory_order_acquire);
         (*job)(part);
-        running.fetch_sub(1, std::memory_order_acq_rel);
+        finished[size_t(part - 1)].value.store(seen, std::memory_order_release);
     }
 }

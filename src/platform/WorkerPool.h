@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/CacheAligned.h"
+
 // A fixed set of threads that run one job together: job(part) for every part
 // 0 .. size() - 1, part 0 on the calling thread. A frame hands out several
 // short jobs a few microseconds apart, so an idle thread first watches for
@@ -57,7 +59,10 @@ private:
     std::function<void(int32_t)> startedJob;
     bool joinPending = false;
     std::atomic<uint64_t> generation{0};
-    std::atomic<int32_t> running{0};
+    // Per other thread: the last job generation it has finished, each on a
+    // line of its own so that the threads finishing at once do not queue
+    // for one counter.
+    std::vector<CacheAligned<std::atomic<uint64_t>>> finished;
     std::atomic<int32_t> sleepers{0};
     std::atomic<bool> stopping{false};
     // More parts than processors.

@@ -24,20 +24,41 @@ void BlockQueue::addClear(uint8_t clears)
     steps.back().clears |= clears;
 }
 
+// A run of triangles goes on while the indices follow on (triangles put
+// aside for later lie in between).
 void BlockQueue::addStepTriangle()
 {
     const uint32_t index = uint32_t(triangles.size());
-    if (steps.empty() || steps.back().clears != 0) {
+    if (steps.empty() || steps.back().clears != 0 || steps.back().endTriangle != index) {
         steps.push_back({0, index, index});
     }
     steps.back().endTriangle = index + 1;
 }
 
+void BlockQueue::addInput(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage)
+{
+    triangles.push_back({surface, coverage, nullptr, int32_t(copies.size()), nullptr});
+    copies.push_back(triangle);
+}
+
 void BlockQueue::addTriangle(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage)
 {
     addStepTriangle();
-    triangles.push_back({surface, coverage, nullptr, int32_t(copies.size()), nullptr});
-    copies.push_back(triangle);
+    addInput(triangle, surface, coverage);
+}
+
+uint32_t BlockQueue::addTriangleForLater(const Triangle& triangle, const Surface* surface,
+                                         TextureMapper::Coverage coverage)
+{
+    addInput(triangle, surface, coverage);
+    return uint32_t(triangles.size() - 1);
+}
+
+void BlockQueue::addTriangles(uint32_t first, uint32_t end)
+{
+    if (first < end) {
+        steps.push_back({0, first, end});
+    }
 }
 
 void BlockQueue::addFanTriangle(const Tile& tile, int32_t index, Texture* texture, const Surface* surface,

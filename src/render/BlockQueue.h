@@ -71,6 +71,12 @@ public:
     // by the thread that plans it: the tile must not change until then.
     void addFanTriangle(const Tile& tile, int32_t index, Texture* texture, const Surface* surface,
                         TextureMapper::Coverage coverage);
+    // A copied triangle that is planned with the others but drawn only from
+    // the step that addTriangles makes for it later; returns its index.
+    uint32_t addTriangleForLater(const Triangle& triangle, const Surface* surface,
+                                 TextureMapper::Coverage coverage);
+    // Triangles first .. end - 1, put aside earlier, drawn here.
+    void addTriangles(uint32_t first, uint32_t end);
 
     // Makes room for the plans of the triangles queued since the last call
     // and for the pieces of `threads` threads, and returns the first of those
@@ -104,6 +110,7 @@ private:
     };
     // The next triangle's place in the steps.
     void addStepTriangle();
+    void addInput(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage);
     // A clear (clears not 0) or a run of queued triangles.
     struct Step {
         uint8_t clears;

@@ -203,6 +203,9 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
     // Before the first viewport there is nothing to draw into.
     if (frustum && pool && frameBuffer) {
         queueFans(tiles, coverage);
+        if (backdropState == Backdrop::Covered && !backdropPlanned) {
+            planBackdropEarly();
+        }
         planQueuedTriangles();
     } else if (frustum) {
         fillPendingSurfaces();
@@ -247,7 +250,10 @@ void Renderer::settleBackdrop()
     backdropState = Backdrop::None;
     // Under the marks the backdrop's own depth buffer needs no clear.
     const uint8_t clears = coverage == Coverage::Under ? 0 : BlockQueue::Depth;
-    if (pool) {
+    if (pool && backdropPlanned) {
+        queue.addTriangles(backdropFirst, backdropFirst + uint32_t(backdrop.size()));
+        backdropPlanned = false;
+    } else if (pool) {
         if (clears != 0) {
             queue.addClear(clears);
         }
@@ -266,6 +272,18 @@ void Renderer::settleBackdrop()
         textureMapper->setCoverage(Coverage::Ignored, nullptr);
     }
     backdrop.clear();
+}
+
+// Once covered, a backdrop is drawn under the marks at the next flush, with
+// nothing queued in between to change that; so its triangles are planned
+// with the tiles that cover it, and queued where they belong then.
+void Renderer::planBackdropEarly()
+{
+    backdropFirst = queue.triangleCount();
+    for (const BackdropTriangle& put : backdrop) {
+        queue.addTriangleForLater(put.triangle, put.surface, Coverage::Under);
+    }
+    backdropPlanned = true;
 }
 
 float* Renderer::depthFor(Coverage coverage)

@@ -81,6 +81,7 @@ private:
     void queueFans(const std::vector<Tile*>& tiles, TextureMapper::Coverage coverage);
     // Draws or queues a backdrop put aside, under what has covered it.
     void settleBackdrop();
+    void planBackdropEarly();
     float* depthFor(TextureMapper::Coverage coverage);
     void planQueuedTriangles();
     void drawQueuedBlocks();
@@ -108,6 +109,10 @@ private:
     // Put aside, and then whether a depth clear has come since.
     enum class Backdrop { None, Waiting, Covered };
     Backdrop backdropState = Backdrop::None;
+    // With several threads: the covered backdrop's triangles are in the
+    // queue from backdropFirst on, planned but not yet drawn.
+    bool backdropPlanned = false;
+    uint32_t backdropFirst = 0;
     // Per block: taken by a thread in this flush.
     std::unique_ptr<CacheAligned<std::atomic<bool>>[]> blockClaims;
     int32_t claimCount = 0;
