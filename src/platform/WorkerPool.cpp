@@ -25,7 +25,9 @@ constexpr int roundsPerClockRead = 64;
 }  // namespace
 
 WorkerPool::WorkerPool(int32_t parts)
-    : finished(size_t(std::max(parts - 1, 0))), crowded(parts > hardwareThreads())
+    : stretches(std::make_unique<CacheAligned<Stretch>[]>(size_t(std::max(parts, 1)))),
+      finished(size_t(std::max(parts - 1, 0))),
+      crowded(parts > hardwareThreads())
 {
     for (int32_t part = 1; part < parts; ++part) {
         threads.emplace_back([this, part] { serve(part); });
@@ -72,6 +74,24 @@ void WorkerPool::join()
     awaitParts();
     job = nullptr;
     startedJob = nullptr;
+}
+
+void WorkerPool::runOver(size_t count, const std::function<void(int32_t, size_t)>& work)
+{
+    const size_t parts = size_t(size());
+    for (size_t part = 0; part < parts; ++part) {
+        Stretch& stretch = stretches[part].value;
+        stretch.next.store(part * count / parts, std::memory_order_relaxed);
+        stretch.end = (part + 1) * count / parts;
+    }
+    run([&](int32_t part) {
+        for (size_t k = 0; k < parts; ++k) {
+            Stretch& stretch = stretches[(size_t(part) + k) % parts].value;
+            for (size_t i = stretch.next++; i < stretch.end; i = stretch.next++) {
+                work(part, i);
+            }
+        }
+    });
 }
 
 void WorkerPool::launch(const std::function<void(int32_t)>& work)

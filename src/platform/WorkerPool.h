@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     // without a started job does nothing.
     void start(std::function<void(int32_t part)> job);
     void join();
+    // work(part, i) for every i below count, once each. Part p first takes
+    // the items of its own stretch (the p-th of size() equal stretches, in
+    // order), then helps with the others'. A thread thus meets the items it
+    // had in the last such job, still in its cache, and the parts do not
+    // queue for one shared counter.
+    void runOver(size_t count, const std::function<void(int32_t part, size_t index)>& work);
 
     // The number of processors this process may use, at least 1.
     static int32_t hardwareThreads();
@@ -59,6 +66,12 @@ private:
     std::function<void(int32_t)> startedJob;
     bool joinPending = false;
     std::atomic<uint64_t> generation{0};
+    // runOver's stretches: the next item to take, and the end.
+    struct Stretch {
+        std::atomic<size_t> next{0};
+        size_t end = 0;
+    };
+    std::unique_ptr<CacheAligned<Stretch>[]> stretches;
     // Per other thread: the last job generation it has finished, each on a
     // line of its own so that the threads finishing at once do not queue
     // for one counter.

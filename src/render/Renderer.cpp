@@ -170,18 +170,7 @@ void Renderer::shareOut(size_t count, const std::function<void(int32_t, size_t)>
         }
         return;
     }
-    // Handed out a few at a time: one shared counter taken per item, and
-    // neighbouring results written by different threads, would keep the
-    // threads waiting on each other's cache lines.
-    constexpr size_t run = 8;
-    std::atomic<size_t> next{0};
-    pool->run([&](int32_t part) {
-        for (size_t first = next.fetch_add(run); first < count; first = next.fetch_add(run)) {
-            for (size_t i = first; i < std::min(first + run, count); ++i) {
-                work(part, i);
-            }
-        }
-    });
+    pool->runOver(count, work);
 }
 
 void Renderer::setReference(bool on)
@@ -381,22 +370,21 @@ void Renderer::drawQueuedBlocks()
     });
 }
 
-// Planning reads the surfaces' sizes, never their pixels, so both run at once.
+// Planning reads the surfaces' sizes, never their pixels; they are filled
+// first all the same (the fills were mostly started earlier anyway).
 void Renderer::planQueuedTriangles()
 {
     joinSurfaceFills();
+    fillPendingSurfaces();
     const float focal = frustum ? float(frustum->focal) : 0.0f;
-    std::atomic<uint32_t> next{queue.preparePlans(pool->size())};
-    pool->run([&](int32_t part) {
-        surfaceCache->fillPending();
+    const uint32_t first = queue.preparePlans(pool->size());
+    pool->runOver(queue.triangleCount() - first, [&](int32_t part, size_t i) {
+        const uint32_t triangle = first + uint32_t(i);
+        const Coverage coverage = queue.coverageOf(triangle);
         TextureMapper& mapper = *workers[size_t(part)];
-        for (uint32_t triangle = next++; triangle < queue.triangleCount(); triangle = next++) {
-            const Coverage coverage = queue.coverageOf(triangle);
-            mapper.setCoverage(coverage, coverageMask.data());
-            mapper.planTriangle(queue, triangle, part, height, focal, frameBuffer, depthFor(coverage), width);
-        }
+        mapper.setCoverage(coverage, coverageMask.data());
+        mapper.planTriangle(queue, triangle, part, height, focal, frameBuffer, depthFor(coverage), width);
     });
-    surfaceCache->endPending();
 }
 
 void Renderer::drawBlock(TextureMapper& mapper, int32_t block)
@@ -409,13 +397,17 @@ void Renderer::drawBlock(TextureMapper& mapper, int32_t block)
             const TextureMapper::SpanSetup& setup) { mapper.drawPiece(piece.first, piece.end, piece.edges, steps, setup); });
 }
 
-// Surfaces whose pixels were left for later, on this thread.
+// Surfaces whose pixels were left for later, on all threads.
 void Renderer::fillPendingSurfaces()
 {
     if (!surfaceCache->hasPending()) {
         return;
     }
-    surfaceCache->fillPending();
+    if (pool) {
+        pool->run([this](int32_t) { surfaceCache->fillPending(); });
+    } else {
+        surfaceCache->fillPending();
+    }
     surfaceCache->endPending();
 }
 

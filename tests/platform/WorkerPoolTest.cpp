@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -158,6 +159,71 @@ TEST(WorkerPool, DestroyedWhileWatchingOrAsleep)
         std::this_thread::sleep_for(WorkerPool::watchTime * 5);
     }
     EXPECT_EQ(total.load(), 8);
+}
+
+// Every item once, for counts below, at and above the number of parts, job
+// after job; a part that takes items of its own stretch takes one of them
+// first (the others help only once their own are done).
+TEST(WorkerPool, RunOverTakesEveryItemOnceOwnStretchFirst)
+{
+    const int32_t parts = 4;
+    WorkerPool pool(parts);
+    for (const size_t count : {size_t(0), size_t(1), size_t(3), size_t(4), size_t(17), size_t(1000)}) {
+        for (int job = 0; job < 20; ++job) {
+            std::vector<std::atomic<int>> takenBy(count);
+            std::vector<std::atomic<int>> times(count);
+            std::vector<std::atomic<size_t>> firstOf(static_cast<size_t>(parts));
+            for (auto& first : firstOf) {
+                first = count;
+            }
+            pool.runOver(count, [&](int32_t part, size_t i) {
+                size_t none = count;
+                firstOf[size_t(part)].compare_exchange_strong(none, i);
+                takenBy[i] = part;
+                ++times[i];
+            });
+            for (size_t i = 0; i < count; ++i) {
+                ASSERT_EQ(times[i].load(), 1) << "item " << i << " of " << count;
+            }
+            for (int32_t part = 0; part < parts; ++part) {
+                const size_t begin = size_t(part) * count / parts;
+                const size_t end = size_t(part + 1) * count / parts;
+                bool tookOwn = false;
+                for (size_t i = begin; i < end; ++i) {
+                    tookOwn = tookOwn || takenBy[i] == part;
+                }
+                if (tookOwn) {
+                    const size_t first = firstOf[size_t(part)];
+                    EXPECT_TRUE(first >= begin && first < end) << "part " << part << " began at " << first;
+                }
+            }
+        }
+    }
+}
+
+// A part held up in its first item: the others take the rest of its stretch,
+// so the item it waits for gets done. Without that the wait runs out.
+TEST(WorkerPool, RunOverHelpsWithAPartHeldUp)
+{
+    const int32_t parts = 3;
+    const size_t count = 300;
+    WorkerPool pool(parts);
+    std::atomic<bool> lastOfStretchDone{false};
+    std::atomic<bool> waitedInVain{false};
+    pool.runOver(count, [&](int32_t, size_t i) {
+        if (i == count / parts) {  // part 1's first item
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!lastOfStretchDone && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::yield();
+            }
+            waitedInVain = !lastOfStretchDone;
+        }
+        if (i == 2 * count / parts - 1) {  // part 1's last item
+            lastOfStretchDone = true;
+        }
+    });
+    EXPECT_TRUE(lastOfStretchDone);
+    EXPECT_FALSE(waitedInVain);
 }
 
 }  // namespace
