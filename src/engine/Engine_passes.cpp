@@ -81,9 +81,8 @@ void Engine::drawSkyBox()
 void Engine::drawTiles()
 {
     if (defersSurfaceFills(*renderer)) {
+        // The pixels are filled while the tiles are clipped.
         prepareTilesInParallel();
-        // The pixels are filled while the tiles are queued.
-        renderer->startSurfaceFills();
     } else {
         for (Tile* tile : visibleTiles) {
             // Drawing always clips against the view frustum, whatever frustum

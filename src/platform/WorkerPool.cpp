@@ -36,7 +36,6 @@ WorkerPool::WorkerPool(int32_t parts)
 
 WorkerPool::~WorkerPool()
 {
-    join();
     stopping.store(true);
     {
         // Taken so that a thread between its last look and its wait cannot
@@ -57,26 +56,8 @@ void WorkerPool::run(const std::function<void(int32_t)>& work)
     job = nullptr;
 }
 
-void WorkerPool::start(std::function<void(int32_t)> work)
-{
-    startedJob = std::move(work);
-    joinPending = true;
-    launch(startedJob);
-}
-
-void WorkerPool::join()
-{
-    if (!joinPending) {
-        return;
-    }
-    joinPending = false;
-    startedJob(0);
-    awaitParts();
-    job = nullptr;
-    startedJob = nullptr;
-}
-
-void WorkerPool::runOver(size_t count, const std::function<void(int32_t, size_t)>& work)
+void WorkerPool::runOver(size_t count, const std::function<void(int32_t, size_t)>& work,
+                         const std::function<void(int32_t)>& then)
 {
     const size_t parts = size_t(size());
     for (size_t part = 0; part < parts; ++part) {
@@ -84,12 +65,21 @@ void WorkerPool::runOver(size_t count, const std::function<void(int32_t, size_t)
         stretch.next.store(part * count / parts, std::memory_order_relaxed);
         stretch.end = (part + 1) * count / parts;
     }
+    // A finished stretch is seen by reading its counter: taking from it would
+    // make every thread that finishes queue for the lines of all the others.
     run([&](int32_t part) {
         for (size_t k = 0; k < parts; ++k) {
             Stretch& stretch = stretches[(size_t(part) + k) % parts].value;
-            for (size_t i = stretch.next++; i < stretch.end; i = stretch.next++) {
+            while (stretch.next.load(std::memory_order_relaxed) < stretch.end) {
+                const size_t i = stretch.next++;
+                if (i >= stretch.end) {
+                    break;
+                }
                 work(part, i);
             }
+        }
+        if (then) {
+            then(part);
         }
     });
 }

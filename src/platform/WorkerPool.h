@@ -28,19 +28,14 @@ public:
     int32_t size() const { return int32_t(threads.size()) + 1; }
     // Returns when every part has run; what the parts wrote is visible then.
     void run(const std::function<void(int32_t part)>& job);
-    // run in two halves, so the caller can go on with other work while the
-    // other threads run theirs: start hands the job (kept until join) to the
-    // other threads and returns at once; join runs part 0 on the caller and
-    // returns when every part has run. Nothing else runs in between; join
-    // without a started job does nothing.
-    void start(std::function<void(int32_t part)> job);
-    void join();
     // work(part, i) for every i below count, once each. Part p first takes
     // the items of its own stretch (the p-th of size() equal stretches, in
     // order), then helps with the others'. A thread thus meets the items it
     // had in the last such job, still in its cache, and the parts do not
-    // queue for one shared counter.
-    void runOver(size_t count, const std::function<void(int32_t part, size_t index)>& work);
+    // queue for one shared counter. Each part then runs then(part), when
+    // given, in the same job.
+    void runOver(size_t count, const std::function<void(int32_t part, size_t index)>& work,
+                 const std::function<void(int32_t part)>& then = nullptr);
 
     // The number of processors this process may use, at least 1.
     static int32_t hardwareThreads();
@@ -62,9 +57,6 @@ private:
     std::condition_variable started;
     // Written before generation moves on, read after it has.
     const std::function<void(int32_t)>* job = nullptr;
-    // The job between start and join.
-    std::function<void(int32_t)> startedJob;
-    bool joinPending = false;
     std::atomic<uint64_t> generation{0};
     // runOver's stretches: the next item to take, and the end.
     struct Stretch {

@@ -48,7 +48,6 @@ Renderer::Renderer()
 // the engine, which has destroyed it by now.
 Renderer::~Renderer()
 {
-    // The pool joins a fill it has started.
     pool.reset();
     workers.clear();
     delete textureMapper;
@@ -129,7 +128,6 @@ void Renderer::clearRows(int32_t first, int32_t end, uint8_t clears)
 void Renderer::setThreads(int32_t count)
 {
     flush();
-    joinSurfaceFills();
     pool.reset();
     workers.clear();
     if (count <= 1) {
@@ -144,33 +142,18 @@ void Renderer::setThreads(int32_t count)
 
 int32_t Renderer::getThreads() const { return pool ? pool->size() : 1; }
 
-void Renderer::startSurfaceFills()
-{
-    if (!pool || fillsStarted || !surfaceCache->hasPending()) {
-        return;
-    }
-    pool->start([this](int32_t) { surfaceCache->fillPending(); });
-    fillsStarted = true;
-}
-
-void Renderer::joinSurfaceFills()
-{
-    if (fillsStarted) {
-        pool->join();
-        fillsStarted = false;
-    }
-}
-
+// Waiting surface fills ride along: a job of their own would cost the
+// threads one more meeting.
 void Renderer::shareOut(size_t count, const std::function<void(int32_t, size_t)>& work)
 {
-    joinSurfaceFills();
     if (!pool) {
         for (size_t i = 0; i < count; ++i) {
             work(0, i);
         }
         return;
     }
-    pool->runOver(count, work);
+    pool->runOver(count, work, [this](int32_t) { surfaceCache->fillPending(); });
+    surfaceCache->endPending();
 }
 
 void Renderer::setReference(bool on)
@@ -210,8 +193,6 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
         }
         textureMapper->setCoverage(Coverage::Ignored, nullptr);
     }
-    // The ageing may drop surfaces, which changes the list the fills read.
-    joinSurfaceFills();
     surfaceCache->endFrame();
 }
 
@@ -354,7 +335,9 @@ void Renderer::drawQueuedBlocks()
     pool->run([&](int32_t part) {
         TextureMapper& mapper = *workers[size_t(part)];
         const auto drawUnclaimed = [&](int32_t block) {
-            if (!blockClaims[size_t(block)].value.exchange(true, std::memory_order_relaxed)) {
+            // Read first: a claimed block is then passed without taking its line.
+            std::atomic<bool>& claim = blockClaims[size_t(block)].value;
+            if (!claim.load(std::memory_order_relaxed) && !claim.exchange(true, std::memory_order_relaxed)) {
                 drawBlock(mapper, block);
             }
         };
@@ -374,7 +357,6 @@ void Renderer::drawQueuedBlocks()
 // first all the same (the fills were mostly started earlier anyway).
 void Renderer::planQueuedTriangles()
 {
-    joinSurfaceFills();
     fillPendingSurfaces();
     const float focal = frustum ? float(frustum->focal) : 0.0f;
     const uint32_t first = queue.preparePlans(pool->size());

@@ -51,14 +51,10 @@ public:
     // once). The picture is the same for every count.
     void setThreads(int32_t count);
     int32_t getThreads() const;
-    // With several threads: starts filling the surfaces waiting for their
-    // pixels on the other threads and returns at once, so that the calling
-    // thread can queue the next tiles meanwhile (which reads no pixel);
-    // drawTiles waits for the fills before it ages the cache, and so does
-    // the pool's next job.
-    void startSurfaceFills();
-    // work(part, i) for every i below count, handed out one at a time over
-    // the threads; part tells which thread runs it (0: the caller).
+    // work(part, i) for every i below count, shared out over the threads in
+    // equal stretches; part tells which thread runs it (0: the caller). The
+    // threads also fill the surfaces waiting for their pixels, which nothing
+    // reads before tiles are drawn.
     void shareOut(size_t count, const std::function<void(int32_t part, size_t index)>& work);
     // The texture mapper's plain span loop, for comparison.
     void setReference(bool on);
@@ -89,10 +85,8 @@ private:
     // Scan lines first .. end - 1 of the buffers a clear step names.
     void clearRows(int32_t first, int32_t end, uint8_t clears);
     void fillPendingSurfaces();
-    void joinSurfaceFills();
 
     std::unique_ptr<WorkerPool> pool;
-    bool fillsStarted = false;
     // One mapper per thread of the pool.
     std::vector<std::unique_ptr<TextureMapper>> workers;
     BlockQueue queue;

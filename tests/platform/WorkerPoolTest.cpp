@@ -97,53 +97,6 @@ TEST(WorkerPool, OnePartIsTheCallerAlone)
     EXPECT_EQ(ran, std::this_thread::get_id());
 }
 
-// A started job runs on the other threads while the caller goes on; join
-// runs part 0 on the caller and returns with every part run once, and the
-// pool takes plain jobs again. Parts 1.. can finish before join is called.
-TEST(WorkerPool, StartedJobRunsWhileTheCallerWorksAndJoinCompletesIt)
-{
-    const int32_t parts = 4;
-    WorkerPool pool(parts);
-    std::vector<int> started(parts, 0);
-    std::vector<int> plain(parts, 0);
-    std::thread::id partZero;
-    std::atomic<int> othersDone{0};
-    for (int job = 0; job < 200; ++job) {
-        pool.start([&](int32_t part) {
-            ++started[size_t(part)];
-            if (part == 0) {
-                partZero = std::this_thread::get_id();
-            } else {
-                ++othersDone;
-            }
-        });
-        if (job == 0) {
-            // The others need no join to get their parts done.
-            while (othersDone.load() < parts - 1) {
-                std::this_thread::yield();
-            }
-            EXPECT_EQ(started[0], 0) << "part 0 waits for join";
-        }
-        pool.join();
-        ASSERT_EQ(started, std::vector<int>(size_t(parts), job + 1)) << "after job " << job;
-        EXPECT_EQ(partZero, std::this_thread::get_id());
-        pool.join();  // nothing started: nothing runs
-        pool.run([&](int32_t part) { ++plain[size_t(part)]; });
-        ASSERT_EQ(plain, std::vector<int>(size_t(parts), job + 1));
-    }
-}
-
-// A job started and never joined is completed when the pool goes.
-TEST(WorkerPool, DestructionJoinsAStartedJob)
-{
-    std::atomic<int> total{0};
-    {
-        WorkerPool pool(3);
-        pool.start([&](int32_t) { ++total; });
-    }
-    EXPECT_EQ(total.load(), 3);
-}
-
 // A pool is destroyed with its threads watching for work and with them
 // asleep; either way the destructor returns.
 TEST(WorkerPool, DestroyedWhileWatchingOrAsleep)
