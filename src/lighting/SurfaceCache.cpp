@@ -144,7 +144,9 @@ int32_t SurfaceCache::add(const Texture& texture, const LightMap* lightMap, uint
     if (!*slot) {
         return OutOfMemory;
     }
-    slotById[id] = int(slot - slots.begin());
+    const int index = int(slot - slots.begin());
+    slotById[id] = index;
+    ages[size_t(index)] = 0;
     return id;
 }
 
@@ -163,7 +165,7 @@ int32_t SurfaceCache::rebuildLit(int32_t id, const Texture& texture, const Light
     if (fits(**slot, texture)) {
         Surface& surface = **slot;
         dropPending(surface);
-        surface.age = 0;
+        ages[size_t(slot - slots.data())] = 0;
         surface.transparentKey = texture.transparentKey;
         paint(surface, recipe, deferFill);
         return id;
@@ -174,6 +176,7 @@ int32_t SurfaceCache::rebuildLit(int32_t id, const Texture& texture, const Light
         return OutOfMemory;
     }
     slotById[id] = int(slot - slots.data());
+    ages[size_t(slot - slots.data())] = 0;
     return id;
 }
 
@@ -183,7 +186,7 @@ Surface* SurfaceCache::find(int32_t id)
     if (!slot) {
         return nullptr;
     }
-    (*slot)->age = 0;
+    ages[size_t(slot - slots.data())] = 0;
     return slot->get();
 }
 
@@ -192,12 +195,12 @@ Surface* SurfaceCache::find(int32_t id)
 void SurfaceCache::endFrame()
 {
     liveCount = 0;
-    for (auto& surface : slots) {
-        if (!surface) {
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+        if (!slots[slot]) {
             continue;
         }
-        if (++surface->age > MaxAge) {
-            release(surface);
+        if (++ages[slot] > MaxAge) {
+            release(slots[slot]);
             continue;
         }
         ++liveCount;
@@ -311,7 +314,6 @@ std::unique_ptr<Surface> SurfaceCache::allocate(int32_t id, const Texture& textu
         return nullptr;
     }
     surface->id = id;
-    surface->age = 0;
     surface->transparentKey = key;
     return surface;
 }

@@ -15,8 +15,6 @@ class Texture;
 // A true-colour copy of a texture with its light multiplied in.
 struct Surface : Image {
     int32_t id = -1;
-    // endFrame passes since it was last found.
-    int32_t age = 0;
 };
 
 // The lit surfaces of the visible tiles, kept between frames and found by id;
@@ -56,6 +54,10 @@ public:
     int32_t liveCount = 0;
     int32_t nextId = 0;
     std::array<std::unique_ptr<Surface>, Slots> slots;
+    // Per slot: endFrame passes since its surface was last found. Kept here,
+    // not with the surfaces, so a pass reads one small array instead of
+    // every surface.
+    std::array<int32_t, Slots> ages{};
     uint8_t mulTable[256][256];
 
 private:

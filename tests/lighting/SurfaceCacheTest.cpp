@@ -174,7 +174,7 @@ TEST_F(SurfaceCacheTest, UnusedSurfaceIsFreedByThe1001stPass)
         cache().endFrame();
     }
     ASSERT_NE(cache().slots[0], nullptr);
-    EXPECT_EQ(cache().slots[0]->age, 1000);
+    EXPECT_EQ(cache().ages[0], 1000);
     EXPECT_EQ(cache().getLiveCount(), 1);
     cache().endFrame();
     EXPECT_EQ(cache().slots[0], nullptr);
@@ -194,10 +194,10 @@ TEST_F(SurfaceCacheTest, RebuildKeepsSlotAndIdAndResetsAge)
     EXPECT_EQ(cache().rebuildLit(second, *texture, nullptr, 128), second);
     ASSERT_NE(cache().slots[1], nullptr);
     EXPECT_EQ(cache().slots[1]->id, second);
-    EXPECT_EQ(cache().slots[1]->age, 0);
+    EXPECT_EQ(cache().ages[1], 0);
     EXPECT_EQ(cache().slots[1]->pixels[0], 100) << "built with the new brightness";
     EXPECT_EQ(cache().slots[0]->id, first);
-    EXPECT_EQ(cache().slots[0]->age, 5);
+    EXPECT_EQ(cache().ages[0], 5);
     EXPECT_EQ(cache().nextId, 2) << "a rebuild spends no id";
     EXPECT_EQ(cache().rebuildLit(77, *texture, nullptr, 128), -1);
 }

@@ -33,9 +33,10 @@ protected:
 
 int32_t ageOf(int32_t id)
 {
-    for (const auto& surface : SurfaceCache::instance()->slots) {
-        if (surface && surface->id == id) {
-            return surface->age;
+    const SurfaceCache& cache = *SurfaceCache::instance();
+    for (size_t slot = 0; slot < cache.slots.size(); ++slot) {
+        if (cache.slots[slot] && cache.slots[slot]->id == id) {
+            return cache.ages[slot];
         }
     }
     return -1;
