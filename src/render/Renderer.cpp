@@ -323,7 +323,7 @@ void Renderer::flush()
 // whichever thread claims it first; that changes no pixel.
 void Renderer::drawQueuedBlocks()
 {
-    const int32_t blocks = queue.blockCount();
+    const int32_t blocks = queue.blockCount() * 2;
     if (claimCount != blocks) {
         blockClaims = std::make_unique<CacheAligned<std::atomic<bool>>[]>(size_t(blocks));
         claimCount = blocks;
@@ -369,14 +369,22 @@ void Renderer::planQueuedTriangles()
     });
 }
 
-void Renderer::drawBlock(TextureMapper& mapper, int32_t block)
+// Threads take half blocks (the pieces stay a block high): the last one a
+// thread draws, while the others have run out, is then half as long.
+void Renderer::drawBlock(TextureMapper& mapper, int32_t half)
 {
-    const int32_t first = block * BlockQueue::blockRows;
-    const int32_t end = std::min(first + BlockQueue::blockRows, height);
+    const int32_t block = half / 2;
+    const int32_t first = block * BlockQueue::blockRows + (half % 2) * (BlockQueue::blockRows / 2);
+    const int32_t end = std::min(first + BlockQueue::blockRows / 2, height);
+    if (first >= end) {
+        return;
+    }
     queue.replayBlock(
         block, [&](uint8_t clears) { clearRows(first, end, clears); },
         [&](const BlockQueue::Piece& piece, const TextureMapper::EdgeSteps& steps,
-            const TextureMapper::SpanSetup& setup) { mapper.drawPiece(piece.first, piece.end, piece.edges, steps, setup); });
+            const TextureMapper::SpanSetup& setup) {
+            mapper.drawPiece(piece.first, piece.end, piece.edges, steps, setup, first, end);
+        });
 }
 
 // Surfaces whose pixels were left for later, on all threads.

@@ -120,13 +120,22 @@ void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t threa
     queue = nullptr;
 }
 
+// The lines before from are stepped over as the walk steps them.
 void TextureMapper::drawPiece(int32_t first, int32_t end, const EdgesAt& at, const EdgeSteps& steps,
-                              const SpanSetup& setup)
+                              const SpanSetup& setup, int32_t from, int32_t to)
 {
+    const int32_t start = std::max(first, from);
+    const int32_t stop = std::min(end, to);
+    if (start >= stop) {
+        return;
+    }
     spans = setup;
     static_cast<EdgesAt&>(edge) = at;
     static_cast<EdgeSteps&>(edge) = steps;
-    drawSpans(first, end);
+    for (int32_t y = first; y < start; ++y) {
+        stepEdges();
+    }
+    drawSpans(start, stop);
 }
 
 bool TextureMapper::prepare(const Surface* found, int32_t viewHeight, float viewFocal, const Triangle& triangle,

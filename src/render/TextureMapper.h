@@ -62,10 +62,11 @@ public:
     struct SpanSetup;
     struct EdgesAt;
     struct EdgeSteps;
-    // Draws scan lines first .. end - 1 of a planned triangle from the edges
-    // at the first of them, on any thread: each line gets exactly the values
-    // the single walk gives it.
-    void drawPiece(int32_t first, int32_t end, const EdgesAt& at, const EdgeSteps& steps, const SpanSetup& setup);
+    // Draws those of scan lines first .. end - 1 of a planned triangle that
+    // lie in from .. to - 1, from the edges at the first of them, on any
+    // thread: each line gets exactly the values the single walk gives it.
+    void drawPiece(int32_t first, int32_t end, const EdgesAt& at, const EdgeSteps& steps, const SpanSetup& setup,
+                   int32_t from, int32_t to);
 
     // What the span loop needs of a set-up triangle.
     struct SpanSetup {
