@@ -40,8 +40,9 @@ public:
 
 private:
     Map() = default;
-    // The bake's threads, made by initTileLighting and kept until calcLightMap
-    // is done, so the two passes start threads once.
+    // The bake's threads, made by the first bake and kept for the next (a
+    // world loaded again): starting and ending them costs as much as a
+    // tenth of a bake. Idle, they sleep.
     WorkerPool& bakeThreads();
     std::unique_ptr<WorkerPool> bakePool;
 

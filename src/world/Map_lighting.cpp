@@ -223,7 +223,6 @@ void Map::calcLightMap()
     BakeProgress progress(total);
     if (lightingThreads > 1) {
         buildLightMapsInParallel(*this, progress, bakeThreads());
-        bakePool.reset();
     } else {
         size_t done = 0;
         for (const auto& zone : zones) {
