@@ -1,7 +1,6 @@
 #include "render/Renderer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -317,40 +316,14 @@ void Renderer::flush()
     queue.reset(height);
 }
 
-// Each thread first draws a run of neighbouring blocks of its own (they show
-// much the same surfaces, which then stay in its cache), then helps the
-// others from the far end of their runs. Every block is drawn once, by
-// whichever thread claims it first; that changes no pixel.
+// Each thread first draws a run of neighbouring half blocks of its own (they
+// show much the same surfaces, which then stay in its cache), then helps the
+// others with theirs. Every half block is drawn once, by whichever thread
+// takes it; that changes no pixel.
 void Renderer::drawQueuedBlocks()
 {
-    const int32_t blocks = queue.blockCount() * 2;
-    if (claimCount != blocks) {
-        blockClaims = std::make_unique<CacheAligned<std::atomic<bool>>[]>(size_t(blocks));
-        claimCount = blocks;
-    }
-    for (int32_t block = 0; block < blocks; ++block) {
-        blockClaims[size_t(block)].value.store(false, std::memory_order_relaxed);
-    }
-    const int32_t parts = pool->size();
-    pool->run([&](int32_t part) {
-        TextureMapper& mapper = *workers[size_t(part)];
-        const auto drawUnclaimed = [&](int32_t block) {
-            // Read first: a claimed block is then passed without taking its line.
-            std::atomic<bool>& claim = blockClaims[size_t(block)].value;
-            if (!claim.load(std::memory_order_relaxed) && !claim.exchange(true, std::memory_order_relaxed)) {
-                drawBlock(mapper, block);
-            }
-        };
-        for (int32_t block = part * blocks / parts; block < (part + 1) * blocks / parts; ++block) {
-            drawUnclaimed(block);
-        }
-        for (int32_t k = 1; k < parts; ++k) {
-            const int32_t other = (part + k) % parts;
-            for (int32_t block = (other + 1) * blocks / parts - 1; block >= other * blocks / parts; --block) {
-                drawUnclaimed(block);
-            }
-        }
-    });
+    pool->runOver(size_t(queue.blockCount()) * 2,
+                  [&](int32_t part, size_t half) { drawBlock(*workers[size_t(part)], int32_t(half)); });
 }
 
 // Planning reads the surfaces' sizes, never their pixels; they are filled

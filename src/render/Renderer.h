@@ -1,12 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/CacheAligned.h"
 #include "render/BlockQueue.h"
 
 class Frustum;
@@ -107,7 +105,4 @@ private:
     // queue from backdropFirst on, planned but not yet drawn.
     bool backdropPlanned = false;
     uint32_t backdropFirst = 0;
-    // Per block: taken by a thread in this flush.
-    std::unique_ptr<CacheAligned<std::atomic<bool>>[]> blockClaims;
-    int32_t claimCount = 0;
 };
