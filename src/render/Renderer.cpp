@@ -326,8 +326,8 @@ void Renderer::drawQueuedBlocks()
                   [&](int32_t part, size_t half) { drawBlock(*workers[size_t(part)], int32_t(half)); });
 }
 
-// Planning reads the surfaces' sizes, never their pixels; they are filled
-// first all the same (the fills were mostly started earlier anyway).
+// Planning reads the surfaces' sizes, never their pixels; any still waiting
+// are filled first all the same (shareOut's jobs fill them as they go).
 void Renderer::planQueuedTriangles()
 {
     fillPendingSurfaces();

@@ -27,9 +27,10 @@ public:
     // False (and nothing set up) when the depth buffer cannot be allocated or
     // the size has no pixels.
     bool setViewport(int32_t width, int32_t height, uint8_t* frameBuffer);
-    // With several threads, depth clears and tile lists are queued (the tiles
-    // and the surface cache are done with at once) and drawn together by
-    // flush, which drawParticles and drawTexts call first.
+    // With several threads, depth clears and tile lists are queued and drawn
+    // together by flush, which drawParticles and drawTexts call first; when
+    // drawTiles returns it is done with the tiles and the surface cache (the
+    // tiles' triangles are set up then, on all threads).
     void clearDepth();
     void drawTiles(const std::vector<Tile*>& tiles);
     // The picture of clearDepth then drawTiles, for tiles that the next depth
