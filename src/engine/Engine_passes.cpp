@@ -33,7 +33,8 @@ uint8_t brightnessOf(const Tile& tile)
 bool isOpening(const Tile& tile) { return tile.type == Tile::Portal && tile.material == 0; }
 
 // With several threads the pixels of new surfaces are filled by all of them
-// when the tiles are drawn; ids and slots are still handed out here, in order.
+// while the tiles are clipped; ids and slots are still handed out here, in
+// order.
 bool defersSurfaceFills(const Renderer& renderer) { return renderer.getThreads() > 1; }
 
 }  // namespace
