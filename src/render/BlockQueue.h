@@ -12,11 +12,11 @@ class Tile;
 // A frame's drawing, queued so that several threads can share it out: the
 // triangles are set up and their edges walked in parallel, each thread
 // keeping the pieces of the triangles it walked, and then the picture is
-// drawn in blocks of scan lines, one block per thread at a time. A block
-// replays every queued step in the order queued: buffer clears, and the
-// pieces of the triangles that fall into it. Every pixel thus sees the same
-// writes in the same order as in a single walk over the triangles; blocks
-// share no pixel.
+// drawn in blocks of scan lines (or parts of blocks), each by one thread. A
+// block replays every queued step in the order queued: buffer clears, and
+// the pieces of the triangles that fall into it. Every pixel thus sees the
+// same writes in the same order as in a single walk over the triangles;
+// blocks share no pixel.
 class BlockQueue {
 public:
     static constexpr int32_t blockRows = 8;
