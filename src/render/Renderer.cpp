@@ -203,9 +203,7 @@ void Renderer::drawBackdrop(const std::vector<Tile*>& tiles)
         drawTiles(tiles);
         return;
     }
-    forEachTriangle(tiles, [&](const Triangle& triangle, const Surface* surface) {
-        backdrop.push_back({triangle, surface});
-    });
+    putBackdropAside(tiles);
     surfaceCache->endFrame();
     backdropState = Backdrop::Waiting;
 }
@@ -263,8 +261,7 @@ float* Renderer::depthFor(Coverage coverage)
 // The fans are built and the surfaces found (which marks them used) here, on
 // the thread that owns the tiles and the cache, as the single walk does in
 // between its triangles, where drawing changes neither.
-void Renderer::forEachTriangle(const std::vector<Tile*>& tiles,
-                               const std::function<void(const Triangle&, const Surface*)>& take)
+void Renderer::putBackdropAside(const std::vector<Tile*>& tiles)
 {
     for (Tile* tile : tiles) {
         tile->buildTriangles();
@@ -276,7 +273,7 @@ void Renderer::forEachTriangle(const std::vector<Tile*>& tiles,
         const int32_t count = std::min(tile->triangleCount, int32_t(tile->triangles.size()));
         const Surface* surface = count > 0 ? surfaceCache->find(tile->surfaceId) : nullptr;
         for (int32_t i = 0; i < count; ++i) {
-            take(tile->triangles[size_t(i)], surface);
+            backdrop.push_back({tile->triangles[size_t(i)], surface});
         }
     }
 }

@@ -70,9 +70,9 @@ public:
 
 private:
     Renderer();
-    // Every triangle of the tiles' fans with its surface, found now.
-    void forEachTriangle(const std::vector<Tile*>& tiles,
-                         const std::function<void(const Triangle&, const Surface*)>& take);
+    // Every triangle of the tiles' fans with its surface, found now, copied
+    // into the backdrop put aside.
+    void putBackdropAside(const std::vector<Tile*>& tiles);
     void queueFans(const std::vector<Tile*>& tiles, TextureMapper::Coverage coverage);
     // Draws or queues a backdrop put aside, under what has covered it.
     void settleBackdrop();
