@@ -136,6 +136,8 @@ void Engine::renderFrame()
     buildViewMatrices();
     skyBox->clearVisible();
     visibleTiles.clear();
+    preparedEarly.clear();
+    ++frameCount;
     visibleParticles.clear();
     traverseZone(camera->getZone(), viewFrustum);
     animate();

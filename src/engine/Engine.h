@@ -89,8 +89,14 @@ private:
     void traverse(int32_t zoneId, Frustum* frustum, int depth);
     void traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frustum, int depth);
     bool moveIntoView(Tile& tile, const Frustum& frustum, Matrix& animation) const;
-    // Lists a visible tile of zone zoneId, after what is seen through it.
-    void keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth);
+    // Clips a tile just moved into view and maps its texels, as drawing does
+    // later, when nothing done before drawing can change either: false for
+    // a portal (the traversal clips portals to the frustum it sees them
+    // through) and for a material whose frame only this thread may ask for.
+    bool prepareEarly(Tile& tile, int32_t part);
+    // Lists a visible tile of zone zoneId, after what is seen through it;
+    // prepared: already clipped and mapped for drawing.
+    void keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth, bool prepared);
     void followPortal(Tile& portal, Frustum* frustum, int depth);
     // The tile's surface made or rebuilt as needed; its texture, or null.
     Texture* updateSurface(Tile& tile, bool deferFill);
@@ -100,27 +106,38 @@ private:
     // test write to the planes' kept t).
     void startFrustumCopies(const Frustum& frustum);
     Frustum& frustumOfPart(int32_t part, const Frustum& frustum);
+    // The thread's copy of the view frustum, made once a frame.
+    Frustum& viewFrustumOfPart(int32_t part);
 
     // The sky pass's list, kept so that a frame allocates nothing for it.
     std::vector<Tile*> skyTiles;
-    // With several threads: each visible tile once, with the texture its
-    // surface was made from (drawn: not an opening), and a copy of the view
-    // frustum per thread, since clipping writes to the planes it clips with.
+    // Per visible tile: whether the traversal has clipped and mapped it.
+    std::vector<uint8_t> preparedEarly;
+    // With several threads: each visible tile still to clip once, with the
+    // texture its surface was made from (drawn: not an opening).
     struct TilePrep {
         Tile* tile;
         const Texture* texture;
         bool drawn;
     };
     std::vector<TilePrep> tilePreps;
-    // What each thread of a shared-out job writes to: its frustum copy (and
-    // the job it was copied for), and a matrix for animated tiles.
+    // What each thread of a shared-out job writes to (clipping and the
+    // visibility test write to the planes' kept t): its copy of the job's
+    // frustum and of the view frustum (and the job and frame they were
+    // copied for), and a matrix for animated tiles.
     struct ThreadScratch {
         Frustum frustum;
         uint64_t copiedFor = 0;
+        Frustum view;
+        uint64_t viewCopiedFor = 0;
         Matrix animation;
     };
     std::vector<CacheAligned<ThreadScratch>> threadScratch;
     uint64_t frustumJob = 0;
+    uint64_t frameCount = 0;
+    // Below this many tiles to clip, a job of their own would cost the
+    // threads more than the calling thread takes to clip them.
+    static constexpr size_t tilesClippedInParallel = 4;
     // A frustum as a viewport makes it, untouched, and one per portal depth
     // made from it for each portal followed: only one portal per depth is
     // followed at a time.

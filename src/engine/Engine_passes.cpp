@@ -33,8 +33,8 @@ uint8_t brightnessOf(const Tile& tile)
 bool isOpening(const Tile& tile) { return tile.type == Tile::Portal && tile.material == 0; }
 
 // With several threads the pixels of new surfaces are filled by all of them
-// while the tiles are clipped; ids and slots are still handed out here, in
-// order.
+// while the triangles are set up; ids and slots are still handed out here,
+// in order.
 bool defersSurfaceFills(const Renderer& renderer) { return renderer.getThreads() > 1; }
 
 }  // namespace
@@ -118,28 +118,39 @@ Texture* Engine::updateSurface(Tile& tile, bool deferFill)
 
 // The surfaces in list order on this thread, as the single pass makes them;
 // clipping and texel mapping, which read and write only the tile, over all
-// threads. A tile listed twice comes out the same both times, so it is
-// clipped and mapped once.
+// threads for the tiles the traversal has not prepared. A tile listed twice
+// comes out the same both times, so it is clipped and mapped once.
 void Engine::prepareTilesInParallel()
 {
     tilePreps.clear();
-    for (Tile* tile : visibleTiles) {
+    for (size_t i = 0; i < visibleTiles.size(); ++i) {
+        Tile* tile = visibleTiles[i];
         const bool drawn = !isOpening(*tile);
-        tilePreps.push_back({tile, drawn ? updateSurface(*tile, true) : nullptr, drawn});
+        Texture* texture = drawn ? updateSurface(*tile, true) : nullptr;
+        if (!preparedEarly[i]) {
+            tilePreps.push_back({tile, texture, drawn});
+        }
     }
     std::sort(tilePreps.begin(), tilePreps.end(),
               [](const TilePrep& a, const TilePrep& b) { return std::less<Tile*>()(a.tile, b.tile); });
     tilePreps.erase(std::unique(tilePreps.begin(), tilePreps.end(),
                                 [](const TilePrep& a, const TilePrep& b) { return a.tile == b.tile; }),
                     tilePreps.end());
-    startFrustumCopies(*viewFrustum);
-    renderer->shareOut(tilePreps.size(), [&](int32_t part, size_t i) {
-        const TilePrep& prep = tilePreps[i];
-        frustumOfPart(part, *viewFrustum).clipTile(*prep.tile);
+    const auto prepare = [&](Frustum& frustum, const TilePrep& prep) {
+        frustum.clipTile(*prep.tile);
         if (prep.drawn) {
             prep.tile->computeTexCoords(prep.texture);
         }
-    });
+    };
+    if (tilePreps.size() < tilesClippedInParallel) {
+        for (const TilePrep& prep : tilePreps) {
+            prepare(*viewFrustum, prep);
+        }
+        return;
+    }
+    startFrustumCopies(*viewFrustum);
+    renderer->shareOut(tilePreps.size(),
+                       [&](int32_t part, size_t i) { prepare(viewFrustumOfPart(part), tilePreps[i]); });
 }
 
 void Engine::startFrustumCopies(const Frustum& frustum)
@@ -147,8 +158,18 @@ void Engine::startFrustumCopies(const Frustum& frustum)
     ++frustumJob;
     const size_t parts = size_t(renderer->getThreads());
     if (threadScratch.size() != parts) {
-        threadScratch.assign(parts, {{frustum, 0, Matrix()}});
+        threadScratch.assign(parts, {{frustum, 0, frustum, 0, Matrix()}});
     }
+}
+
+Frustum& Engine::viewFrustumOfPart(int32_t part)
+{
+    ThreadScratch& scratch = threadScratch[size_t(part)].value;
+    if (scratch.viewCopiedFor != frameCount) {
+        scratch.view = *viewFrustum;
+        scratch.viewCopiedFor = frameCount;
+    }
+    return scratch.view;
 }
 
 Frustum& Engine::frustumOfPart(int32_t part, const Frustum& frustum)

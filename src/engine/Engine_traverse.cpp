@@ -8,6 +8,7 @@
 #include "visibility/Frustum.h"
 #include "world/AnimationManager.h"
 #include "world/Map.h"
+#include "world/MaterialManager.h"
 #include "world/Zone.h"
 
 // Appends the visible tiles of the zone and, through its visible portals, of
@@ -40,7 +41,7 @@ void Engine::traverse(int32_t zoneId, Frustum* frustum, int depth)
     for (const auto& owned : zone->tiles) {
         Tile& tile = *owned;
         if (moveIntoView(tile, *frustum, animationMatrix)) {
-            keepVisible(tile, zoneId, frustum, depth);
+            keepVisible(tile, zoneId, frustum, depth, false);
         }
     }
 }
@@ -50,20 +51,40 @@ void Engine::traverse(int32_t zoneId, Frustum* frustum, int depth)
 // frustum); a tile comes out the same however often and wherever it is moved
 // within a frame. So the zone's tiles are moved and tested on all threads,
 // and then followed and listed in order on this one: a portal's recursion
-// may move this zone's tiles again, to the same place.
+// may move this zone's tiles again, to the same place. The thread that moves
+// a tile into view also prepares it for drawing when it can, while the tile
+// is in its cache.
 void Engine::traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frustum, int depth)
 {
+    enum Sight : uint8_t { Unseen, Seen, SeenPrepared };
     std::vector<uint8_t>& seen = seenAtDepth[size_t(depth)];
-    seen.assign(zone.tiles.size(), 0);
+    seen.assign(zone.tiles.size(), Unseen);
     startFrustumCopies(*frustum);
     renderer->shareOut(zone.tiles.size(), [&](int32_t part, size_t i) {
-        seen[i] = moveIntoView(*zone.tiles[i], frustumOfPart(part, *frustum), threadScratch[size_t(part)].value.animation);
+        Tile& tile = *zone.tiles[i];
+        if (moveIntoView(tile, frustumOfPart(part, *frustum), threadScratch[size_t(part)].value.animation)) {
+            seen[i] = prepareEarly(tile, part) ? SeenPrepared : Seen;
+        }
     });
     for (size_t i = 0; i < zone.tiles.size(); ++i) {
-        if (seen[i]) {
-            keepVisible(*zone.tiles[i], zoneId, frustum, depth);
+        if (seen[i] != Unseen) {
+            keepVisible(*zone.tiles[i], zoneId, frustum, depth, seen[i] == SeenPrepared);
         }
     }
+}
+
+// Nothing between the traversal and drawing moves, clips or maps a tile
+// other than a portal, and a steady material's texture is the one its
+// surface is made from later.
+bool Engine::prepareEarly(Tile& tile, int32_t part)
+{
+    Texture* texture = nullptr;
+    if (tile.type == Tile::Portal || !MaterialManager::instance()->steadyTexture(tile.material, texture)) {
+        return false;
+    }
+    viewFrustumOfPart(part).clipTile(tile);
+    tile.computeTexCoords(texture);
+    return true;
 }
 
 // Moves the tile into camera space (through `animation` first when it is
@@ -82,13 +103,14 @@ bool Engine::moveIntoView(Tile& tile, const Frustum& frustum, Matrix& animation)
     return tile.classify(viewFrustum->eye) != Plane::Front && frustum.isTileVisible(tile);
 }
 
-void Engine::keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth)
+void Engine::keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth, bool prepared)
 {
     // A camera in zone -1 follows no portal.
     if (zoneId != -1 && tile.type == Tile::Portal) {
         followPortal(tile, frustum, depth);
     }
     visibleTiles.push_back(&tile);
+    preparedEarly.push_back(prepared ? 1 : 0);
 }
 
 void Engine::followPortal(Tile& portal, Frustum* frustum, int depth)

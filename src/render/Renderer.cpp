@@ -141,8 +141,6 @@ void Renderer::setThreads(int32_t count)
 
 int32_t Renderer::getThreads() const { return pool ? pool->size() : 1; }
 
-// Waiting surface fills ride along: a job of their own would cost the
-// threads one more meeting.
 void Renderer::shareOut(size_t count, const std::function<void(int32_t, size_t)>& work)
 {
     if (!pool) {
@@ -151,8 +149,7 @@ void Renderer::shareOut(size_t count, const std::function<void(int32_t, size_t)>
         }
         return;
     }
-    pool->runOver(count, work, [this](int32_t) { surfaceCache->fillPending(); });
-    surfaceCache->endPending();
+    pool->runOver(count, work);
 }
 
 void Renderer::setReference(bool on)
@@ -323,20 +320,25 @@ void Renderer::drawQueuedBlocks()
                   [&](int32_t part, size_t half) { drawBlock(*workers[size_t(part)], int32_t(half)); });
 }
 
-// Planning reads the surfaces' sizes, never their pixels; any still waiting
-// are filled first all the same (shareOut's jobs fill them as they go).
+// Planning reads the surfaces' sizes, never their pixels, so the surfaces
+// waiting for their pixels are filled in the same job, after the threads'
+// share of the triangles: a job of their own would cost the threads one
+// more meeting.
 void Renderer::planQueuedTriangles()
 {
-    fillPendingSurfaces();
     const float focal = frustum ? float(frustum->focal) : 0.0f;
     const uint32_t first = queue.preparePlans(pool->size());
-    pool->runOver(queue.triangleCount() - first, [&](int32_t part, size_t i) {
-        const uint32_t triangle = first + uint32_t(i);
-        const Coverage coverage = queue.coverageOf(triangle);
-        TextureMapper& mapper = *workers[size_t(part)];
-        mapper.setCoverage(coverage, coverageMask.data());
-        mapper.planTriangle(queue, triangle, part, height, focal, frameBuffer, depthFor(coverage), width);
-    });
+    pool->runOver(
+        queue.triangleCount() - first,
+        [&](int32_t part, size_t i) {
+            const uint32_t triangle = first + uint32_t(i);
+            const Coverage coverage = queue.coverageOf(triangle);
+            TextureMapper& mapper = *workers[size_t(part)];
+            mapper.setCoverage(coverage, coverageMask.data());
+            mapper.planTriangle(queue, triangle, part, height, focal, frameBuffer, depthFor(coverage), width);
+        },
+        [this](int32_t) { surfaceCache->fillPending(); });
+    surfaceCache->endPending();
 }
 
 // Threads take half blocks (the pieces stay a block high): the last one a
@@ -357,17 +359,14 @@ void Renderer::drawBlock(TextureMapper& mapper, int32_t half)
         });
 }
 
-// Surfaces whose pixels were left for later, on all threads.
+// Surfaces whose pixels were left for later (with threads they are filled
+// as the triangles are set up).
 void Renderer::fillPendingSurfaces()
 {
     if (!surfaceCache->hasPending()) {
         return;
     }
-    if (pool) {
-        pool->run([this](int32_t) { surfaceCache->fillPending(); });
-    } else {
-        surfaceCache->fillPending();
-    }
+    surfaceCache->fillPending();
     surfaceCache->endPending();
 }
 

@@ -51,9 +51,7 @@ public:
     void setThreads(int32_t count);
     int32_t getThreads() const;
     // work(part, i) for every i below count, shared out over the threads in
-    // equal stretches; part tells which thread runs it (0: the caller). The
-    // threads also fill the surfaces waiting for their pixels, which nothing
-    // reads before tiles are drawn.
+    // equal stretches; part tells which thread runs it (0: the caller).
     void shareOut(size_t count, const std::function<void(int32_t part, size_t index)>& work);
     // The texture mapper's plain span loop, for comparison.
     void setReference(bool on);

@@ -65,7 +65,29 @@ Texture* MaterialManager::textureFor(int32_t material)
     if (material < 0 || size_t(material) >= materials.size()) {
         return nullptr;
     }
-    const int32_t frame = materials[size_t(material)]->currentFrame();
+    return textureOfFrame(materials[size_t(material)]->currentFrame());
+}
+
+// Only a material that changes frames reads the clock and moves on when
+// asked; for every other the answer is fixed, whoever asks.
+bool MaterialManager::steadyTexture(int32_t material, Texture*& texture) const
+{
+    texture = nullptr;
+    if (material < 0 || size_t(material) >= materials.size()) {
+        return true;
+    }
+    const std::vector<int32_t>& frames = materials[size_t(material)]->frames;
+    if (frames.size() > 1) {
+        return false;
+    }
+    if (!frames.empty()) {
+        texture = textureOfFrame(frames[0]);
+    }
+    return true;
+}
+
+Texture* MaterialManager::textureOfFrame(int32_t frame) const
+{
     if (frame < 0 || size_t(frame) >= textures.size()) {
         return nullptr;
     }

@@ -21,6 +21,10 @@ public:
     // m outside the list, a material without frames, a frame naming no
     // texture, or a texture whose pixels were never read.
     Texture* textureFor(int32_t material);
+    // True when material m shows one texture whatever the time (it has one
+    // frame or none): `texture` is then what textureFor gives, found without
+    // the clock or any change, so on any thread.
+    bool steadyTexture(int32_t material, Texture*& texture) const;
     void clear();
 
     std::vector<std::unique_ptr<Texture>> textures;
@@ -28,4 +32,6 @@ public:
 
 private:
     MaterialManager() = default;
+    // The texture of a frame index, or null when it names none that can be drawn.
+    Texture* textureOfFrame(int32_t frame) const;
 };

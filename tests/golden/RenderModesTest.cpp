@@ -143,6 +143,30 @@ io::WorldDescription keyedOverSkyWorld()
     return world;
 }
 
+// An opening into a zone of many tiles (moved into view on all threads) with
+// a door of a one-frame material at its back, twice as wide as the opening.
+// The traversal clips the door to the opening's frustum to look through it;
+// drawing clips it to the view, so the door shows on both sides of the
+// opening too.
+io::WorldDescription doorBeyondOpeningWorld()
+{
+    io::WorldDescription world = testworld::everySection();
+    world.materials.push_back({12, {0}});
+    io::TileRecord opening = testworld::tile(3, 0, 1, {{{-16, 64, 100}, {16, 64, 100}, {16, 0, 100}, {-16, 0, 100}}});
+    opening.targetZoneId = 2;
+    world.zones[0].tiles = {opening};
+    io::TileRecord door = testworld::tile(3, 2, 2, {{{-32, 64, 160}, {32, 64, 160}, {32, 0, 160}, {-32, 0, 160}}});
+    door.targetZoneId = 5;
+    io::ZoneRecord& beyond = world.zones[1];
+    beyond.tiles = {door};
+    // Behind the camera, never seen: they make the zone large.
+    for (int i = 0; i < 40; ++i) {
+        const double x = -200 + 10 * i;
+        beyond.tiles.push_back(testworld::tile(2, 0, 2, {{{x, 20, -50}, {x + 8, 20, -50}, {x + 8, 0, -50}, {x, 0, -50}}}));
+    }
+    return world;
+}
+
 const Walk walks[] = {
     {"demo_walk", io::buildDemoWorld, 180, demoKeys},
     // Sky, portals, lights, animations and particles, statistics line on.
@@ -150,6 +174,7 @@ const Walk walks[] = {
     {"large_world_turn", [] { return io::buildLargeWorld(7, 7); }, 90, {{0, platform::VK_RIGHT, true}}},
     {"zone_seen_twice", seenTwiceWorld, 12, {}},
     {"keyed_over_sky", keyedOverSkyWorld, 40, {{0, platform::VK_RIGHT, true}}},
+    {"door_beyond_opening", doorBeyondOpeningWorld, 24, {{12, platform::VK_RIGHT, true}}},
 };
 
 // The fixture above shows what it is for: some tile is listed twice.

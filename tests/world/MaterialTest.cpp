@@ -132,6 +132,40 @@ TEST_F(MaterialManagerTest, TextureForGivesNullWhenThereIsNothingToDraw)
     }
 }
 
+// Every material of the table above shows one texture whatever the time:
+// steadyTexture gives what textureFor gives.
+TEST_F(MaterialManagerTest, SteadyTextureOfAFixedMaterialIsWhatTextureForGives)
+{
+    addTexture(4, 4, true);
+    addTexture(4, 4, false);
+    addTexture(4, 4, true).pixels.clear();
+    for (const std::vector<int32_t>& frames : std::vector<std::vector<int32_t>>{{0}, {}, {3}, {-1}, {1}, {2}}) {
+        addMaterial(frames);
+    }
+    for (int32_t material = -1; material <= 6; ++material) {
+        Texture* texture = &*manager->textures[0];
+        ASSERT_TRUE(manager->steadyTexture(material, texture)) << "material " << material;
+        EXPECT_EQ(texture, manager->textureFor(material)) << "material " << material;
+    }
+}
+
+// An animated material's frame is only ever asked for through textureFor,
+// which moves it on: steadyTexture refuses it and leaves it where it was.
+TEST_F(MaterialManagerTest, SteadyTextureRefusesAnAnimatedMaterialWithoutMovingIt)
+{
+    Texture& first = addTexture(4, 4, true);
+    addTexture(8, 8, true);
+    addMaterial({1, 0});
+    Texture* texture = nullptr;
+    clock->advance(101);
+    EXPECT_FALSE(manager->steadyTexture(0, texture));
+    // Had it moved on at 101 ms, the ask at 211 would move it again.
+    clock->advance(50);
+    EXPECT_EQ(manager->textureFor(0), &first);
+    clock->advance(60);
+    EXPECT_EQ(manager->textureFor(0), &first);
+}
+
 TEST_F(MaterialManagerTest, TextureForFollowsTheCurrentFrame)
 {
     Texture& first = addTexture(4, 4, true);
