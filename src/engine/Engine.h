@@ -94,6 +94,12 @@ private:
     // a portal (the traversal clips portals to the frustum it sees them
     // through) and for a material whose frame only this thread may ask for.
     bool prepareEarly(Tile& tile, int32_t part);
+    // How far the frame's first shared-out traversal job took a sky face.
+    enum SkyFace : uint8_t { SkyFaceHidden, SkyFaceSeen, SkyFaceMapped };
+    // The sky pass's turn, facing and frustum tests and clip of a face:
+    // false when it is not seen.
+    bool placeSkyFace(Tile& face, Frustum& view) const;
+    SkyFace prepareSkyFace(Tile& face, int32_t part);
     // Lists a visible tile of zone zoneId, after what is seen through it;
     // prepared: already clipped and mapped for drawing.
     void keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth, bool prepared);
@@ -111,6 +117,9 @@ private:
 
     // The sky pass's list, kept so that a frame allocates nothing for it.
     std::vector<Tile*> skyTiles;
+    // The sky faces as prepared in the frame skyFacesFor, if this is it.
+    std::vector<SkyFace> skyFaces;
+    uint64_t skyFacesFor = 0;
     // Per visible tile: whether the traversal has clipped and mapped it.
     std::vector<uint8_t> preparedEarly;
     // With several threads: each visible tile still to clip once, with the

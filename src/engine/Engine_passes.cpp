@@ -59,16 +59,17 @@ void Engine::drawSkyBox()
     MaterialManager* materials = MaterialManager::instance();
     skyTiles.clear();
     const bool deferFill = defersSurfaceFills(*renderer);
+    const bool prepared = skyFacesFor == frameCount;
     for (int slot = 0; slot < SkyBox::Faces; ++slot) {
         Tile& tile = skyBox->tile(slot);
-        // Rotated only: the cube stays centred on the eye.
-        tile.resetVertices();
-        tile.transform(viewRotation);
-        if (tile.classify(viewFrustum->eye) == Plane::Front || !viewFrustum->isTileVisible(tile)) {
+        const SkyFace face = prepared ? skyFaces[size_t(slot)]
+                                      : (placeSkyFace(tile, *viewFrustum) ? SkyFaceSeen : SkyFaceHidden);
+        if (face == SkyFaceHidden) {
             continue;
         }
-        viewFrustum->clipTile(tile);
-        tile.computeTexCoords();
+        if (face == SkyFaceSeen) {
+            tile.computeTexCoords();
+        }
         Texture* texture = materials->textureFor(tile.material);
         // The sky is never lit.
         if (texture && !surfaceCache->find(tile.surfaceId)) {

@@ -53,14 +53,23 @@ void Engine::traverse(int32_t zoneId, Frustum* frustum, int depth)
 // and then followed and listed in order on this one: a portal's recursion
 // may move this zone's tiles again, to the same place. The thread that moves
 // a tile into view also prepares it for drawing when it can, while the tile
-// is in its cache.
+// is in its cache. The frame's first such job also turns and clips the sky's
+// faces, which depend on nothing the traversal does, for the sky pass.
 void Engine::traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frustum, int depth)
 {
     enum Sight : uint8_t { Unseen, Seen, SeenPrepared };
     std::vector<uint8_t>& seen = seenAtDepth[size_t(depth)];
     seen.assign(zone.tiles.size(), Unseen);
+    const size_t faces = skyFacesFor == frameCount ? 0 : size_t(SkyBox::Faces);
+    skyFaces.resize(size_t(SkyBox::Faces));
+    skyFacesFor = frameCount;
     startFrustumCopies(*frustum);
-    renderer->shareOut(zone.tiles.size(), [&](int32_t part, size_t i) {
+    renderer->shareOut(faces + zone.tiles.size(), [&](int32_t part, size_t item) {
+        if (item < faces) {
+            skyFaces[item] = prepareSkyFace(skyBox->tile(int(item)), part);
+            return;
+        }
+        const size_t i = item - faces;
         Tile& tile = *zone.tiles[i];
         if (moveIntoView(tile, frustumOfPart(part, *frustum), threadScratch[size_t(part)].value.animation)) {
             seen[i] = prepareEarly(tile, part) ? SeenPrepared : Seen;
@@ -85,6 +94,33 @@ bool Engine::prepareEarly(Tile& tile, int32_t part)
     viewFrustumOfPart(part).clipTile(tile);
     tile.computeTexCoords(texture);
     return true;
+}
+
+// Rotated only: the cube stays centred on the eye.
+bool Engine::placeSkyFace(Tile& face, Frustum& view) const
+{
+    face.resetVertices();
+    face.transform(viewRotation);
+    if (face.classify(view.eye) == Plane::Front || !view.isTileVisible(face)) {
+        return false;
+    }
+    view.clipTile(face);
+    return true;
+}
+
+// A face of a steady material is mapped too; any other is mapped by the sky
+// pass, which may ask for its frame.
+Engine::SkyFace Engine::prepareSkyFace(Tile& face, int32_t part)
+{
+    if (!placeSkyFace(face, viewFrustumOfPart(part))) {
+        return SkyFaceHidden;
+    }
+    Texture* texture = nullptr;
+    if (!MaterialManager::instance()->steadyTexture(face.material, texture)) {
+        return SkyFaceSeen;
+    }
+    face.computeTexCoords(texture);
+    return SkyFaceMapped;
 }
 
 // Moves the tile into camera space (through `animation` first when it is
