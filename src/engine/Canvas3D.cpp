@@ -59,42 +59,53 @@ bool Canvas3D::loadWorld(const char* path)
     return true;
 }
 
-bool Canvas3D::setViewport(int32_t newClientWidth, int32_t newClientHeight)
+bool Canvas3D::isFrameSize(int32_t frameWidth, int32_t frameHeight)
 {
+    return frameWidth >= MinFrameWidth && frameWidth <= MaxFrameWidth && frameHeight >= MinFrameHeight &&
+           frameHeight <= MaxFrameHeight && frameWidth % 4 == 0;
+}
+
+// The new block is made and handed to the engine before the old one goes,
+// so a failure leaves the previous frame and viewport working.
+bool Canvas3D::setViewport(int32_t newClientWidth, int32_t newClientHeight, int32_t frameWidth, int32_t frameHeight)
+{
+    std::vector<uint8_t> block;
+    if (!isFrameSize(frameWidth, frameHeight) || !createFrameBuffer(block, frameWidth, frameHeight) ||
+        !engine->setViewport(frameWidth, frameHeight, block.data() + HeaderSize)) {
+        return false;
+    }
+    bitmap.swap(block);
+    pixels = bitmap.data() + HeaderSize;
     clientWidth = newClientWidth;
     clientHeight = newClientHeight;
-    width = FrameWidth;
-    height = FrameHeight;
+    width = frameWidth;
+    height = frameHeight;
     // Centred; a client area smaller than the frame cuts it off at both sides.
     originX = (clientWidth - width) / 2;
     originY = (clientHeight - height) / 2;
-    if (!createFrameBuffer()) {
-        return false;
-    }
-    return engine->setViewport(width, height, pixels);
+    return true;
 }
 
-bool Canvas3D::createFrameBuffer()
+bool Canvas3D::createFrameBuffer(std::vector<uint8_t>& block, int32_t frameWidth, int32_t frameHeight)
 {
-    bitmap.clear();
-    pixels = nullptr;
+    const size_t rowBytes = size_t(strideOf(frameWidth));
     try {
-        bitmap.assign(size_t(HeaderSize) + size_t(height) * size_t(stride()), 0);
+        block.assign(size_t(HeaderSize) + size_t(frameHeight) * rowBytes, 0);
     } catch (const std::bad_alloc&) {
-        bitmap.clear();
+        block.clear();
         return false;
     }
     platform::BitmapInfoHeader header{};
     header.size = HeaderSize;
-    header.width = width;
-    header.height = -height;  // rows run top to bottom
+    header.width = frameWidth;
+    header.height = -frameHeight;  // rows run top to bottom
     header.planes = 1;
     header.bitCount = 24;
-    std::memcpy(bitmap.data(), &header, sizeof header);
-    pixels = bitmap.data() + HeaderSize;
+    std::memcpy(block.data(), &header, sizeof header);
     // White pixels; the bytes that pad a row to its stride stay 0.
-    for (int32_t row = 0; row < height; ++row) {
-        std::memset(pixels + size_t(row) * size_t(stride()), 0xFF, size_t(width) * 3);
+    uint8_t* rows = block.data() + HeaderSize;
+    for (int32_t row = 0; row < frameHeight; ++row) {
+        std::memset(rows + size_t(row) * rowBytes, 0xFF, size_t(frameWidth) * 3);
     }
     return true;
 }

@@ -9,30 +9,46 @@ class PaintSurface;
 
 class Engine;
 
-// The facade the window host talks to: it owns the 640 x 400 frame buffer
-// (one block: bitmap header, then rows of blue, green, red), centres it in
-// the client area, hands requests on to the engine and presents the frame.
+// The facade the window host talks to: it owns the frame buffer (one block:
+// bitmap header, then rows of blue, green, red; 640 x 400 unless the host asks
+// for another size), centres it in the client area, hands requests on to the
+// engine and presents the frame.
 class Canvas3D {
 public:
     static constexpr int32_t FrameWidth = 640;
     static constexpr int32_t FrameHeight = 400;
     static constexpr int32_t HeaderSize = 40;
+    // The frame sizes the engine renders at. Below the smallest the
+    // statistics line no longer fits; the largest is an 8K screen, whose
+    // frame and depth buffers take about 230 MB.
+    static constexpr int32_t MinFrameWidth = 320;
+    static constexpr int32_t MinFrameHeight = 200;
+    static constexpr int32_t MaxFrameWidth = 7680;
+    static constexpr int32_t MaxFrameHeight = 4320;
 
     static Canvas3D* instance();
     virtual ~Canvas3D();
 
     // Loads the world file and runs the post-load passes.
     bool loadWorld(const char* path);
-    // Creates the frame buffer and the engine's viewport. False when the
-    // frame buffer or the depth buffer cannot be allocated: nothing renders.
-    bool setViewport(int32_t clientWidth, int32_t clientHeight);
+    // Creates the frame buffer of frameWidth x frameHeight and the engine's
+    // viewport, centred in the client area. Called again (a new resolution),
+    // it replaces both. False when the size lies outside the limits above,
+    // its width is not a multiple of 4 (the engine's rows must be the
+    // bitmap's), or the buffers cannot be allocated: a first call leaves
+    // nothing to render, a later one keeps the previous frame and viewport.
+    bool setViewport(int32_t clientWidth, int32_t clientHeight, int32_t frameWidth = FrameWidth,
+                     int32_t frameHeight = FrameHeight);
+    static bool isFrameSize(int32_t frameWidth, int32_t frameHeight);
     void renderFrame();
     void present(platform::PaintSurface& surface);
     // True asks the host to render and repaint at once.
     bool keyEvent(int32_t virtualKey, bool down);
     static int32_t actionFor(int32_t virtualKey);
 
-    int32_t stride() const { return ((width + 1) * 3 / 4) * 4; }
+    // 3 bytes a pixel, rounded up to whole 32-bit words.
+    static int32_t strideOf(int32_t frameWidth) { return ((frameWidth + 1) * 3 / 4) * 4; }
+    int32_t stride() const { return strideOf(width); }
     const uint8_t* framePixels() const { return pixels; }
 
     Engine* engine;
@@ -47,7 +63,9 @@ public:
 
 private:
     Canvas3D();
-    bool createFrameBuffer();
+    // The block for a frame of this size: header, then white rows. False
+    // when it cannot be allocated.
+    static bool createFrameBuffer(std::vector<uint8_t>& block, int32_t frameWidth, int32_t frameHeight);
     void blit(platform::PaintSurface& surface);
     void drawBorder(platform::PaintSurface& surface);
 };

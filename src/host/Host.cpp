@@ -1,86 +1,45 @@
 #include "host/Host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/CommandLine.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
+#include "platform/Clock.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MemorySurface.h"
 #include "platform/WorkerPool.h"
-
-#ifndef CORVANE_VERSION
-#define CORVANE_VERSION "unknown"
-#endif
 
 namespace host {
 
 namespace {
 
-// CORVANE_THREADS: threads for the light-map bake and for drawing; unset or
-// not a number from 1 to 256: all cores. The picture is the same for every count.
-int32_t threadsFromEnvironment()
-{
-    const char* text = std::getenv("CORVANE_THREADS");
-    if (!text) {
-        return WorkerPool::hardwareThreads();
-    }
-    char* end = nullptr;
-    const long count = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || count < 1 || count > 256) {
-        std::fprintf(stderr, "corvane: CORVANE_THREADS=%s is not a thread count from 1 to 256; using all cores\n", text);
-        return WorkerPool::hardwareThreads();
-    }
-    return int32_t(count);
-}
+constexpr const char* program = "corvane";
 
-void printUsage(const std::string& defaultWorld)
+// --threads, else CORVANE_THREADS, else all cores the process may use; the
+// picture is the same for every count. 0 when the count is refused.
+int32_t chooseThreads(const HostOptions& options)
 {
-    std::printf(
-        "Usage: corvane [WORLD]\n"
-        "       corvane --help | --version\n"
-        "\n"
-        "Opens a window and walks through the world file WORLD, rendered on the CPU.\n"
-        "The whole argument list, joined by single spaces, is the path, so a path\n"
-        "with spaces works quoted or not. A world named --help is ./--help.\n"
-        "Default world: %s\n"
-        "\n"
-        "Controls:\n"
-        "  Up, Down           walk forward, backward\n"
-        "  Left, Right        turn left, right\n"
-        "  Page Down          rise\n"
-        "  Page Up            sink\n"
-        "  F1                 statistics line on, off\n"
-        "  closing the window quits\n"
-        "\n"
-        "Exit codes: 0 closed; 255 the world file cannot be opened; 254 loading failed;\n"
-        "1 the window or the frame buffer could not be created.\n",
-        defaultWorld.c_str());
-}
-
-bool canOpenForReading(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) {
-        return false;
+    const int32_t available = WorkerPool::hardwareThreads();
+    const cli::ThreadCount threads = cli::chooseThreads(options.threads, std::getenv("CORVANE_THREADS"), available);
+    if (!threads.error.empty()) {
+        std::fprintf(stderr, "%s\n", cli::errorLine(program, threads.error).c_str());
+        return 0;
     }
-    std::fclose(file);
-    return true;
+    if (!threads.note.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program, threads.note.c_str());
+    }
+    return threads.count > 0 ? threads.count : available;
 }
 
 }  // namespace
 
-std::string worldPath(const std::vector<std::string>& arguments, const std::string& executable)
+std::string worldPath(const std::string& given, const std::string& executable)
 {
-    std::string joined;
-    for (const std::string& argument : arguments) {
-        if (&argument != &arguments.front()) {
-            joined += ' ';
-        }
-        joined += argument;
-    }
-    if (!joined.empty()) {
-        return joined;
+    if (!given.empty()) {
+        return given;
     }
     // The folder is everything before the last separator; a program whose
     // path the system does not tell looks in the working folder.
@@ -91,52 +50,75 @@ std::string worldPath(const std::vector<std::string>& arguments, const std::stri
 
 int hostMain(const std::vector<std::string>& arguments, platform::Window& window)
 {
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        printUsage(worldPath({}, platform::executablePath()));
+    HostOptions options;
+    std::string error;
+    if (!parseHostOptions(arguments, options, error)) {
+        std::fprintf(stderr, "%s\n", cli::errorLine(program, error).c_str());
+        return ExitFailed;
+    }
+    if (options.help) {
+        std::printf(hostUsage, worldPath("", platform::executablePath()).c_str());
         return ExitClosed;
     }
-    if (arguments.size() == 1 && arguments[0] == "--version") {
-        std::printf("corvane %s\n", CORVANE_VERSION);
+    if (options.version) {
+        std::printf("%s\n", cli::versionLine(program).c_str());
         return ExitClosed;
     }
-    const std::string path = worldPath(arguments, platform::executablePath());
-    if (!canOpenForReading(path)) {
-        std::fprintf(stderr, "corvane: cannot open the world file %s\n", path.c_str());
+    const int32_t threads = chooseThreads(options);
+    if (threads == 0) {
+        return ExitFailed;
+    }
+    const std::string path = worldPath(options.world, platform::executablePath());
+    const std::string problem = cli::worldFileProblem(path);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: cannot open the world file %s: %s\n", program, path.c_str(), problem.c_str());
         return ExitCannotOpen;
     }
     Canvas3D* canvas = Canvas3D::instance();
     if (canvas == nullptr) {
-        std::fprintf(stderr, "corvane: out of memory for the engine\n");
+        std::fprintf(stderr, "%s: out of memory for the engine\n", program);
         return ExitFailed;
     }
-    canvas->engine->setThreads(threadsFromEnvironment());
-    // Loading, light maps included, ends before any window exists.
-    if (!canvas->loadWorld(path.c_str())) {
-        delete canvas;
-        std::fflush(stdout);   // the loader's own messages first
-        std::fprintf(stderr, "corvane: loading the world file %s failed\n", path.c_str());
-        return ExitLoadFailed;
-    }
+    canvas->engine->setThreads(threads);
     int exitCode = ExitClosed;
     {
-        Host host(*canvas, window);
-        exitCode = host.run();
+        Host host(*canvas, window, options);
+        // Loading, light maps included, ends before any window exists; the
+        // display is asked first, so that without one nobody waits for a bake.
+        if (!host.openDisplay()) {
+            exitCode = ExitFailed;
+        } else if (!canvas->loadWorld(path.c_str())) {
+            std::fflush(stdout);   // the loader's own messages first
+            std::fprintf(stderr, "%s: loading the world file %s failed\n", program, path.c_str());
+            exitCode = ExitLoadFailed;
+        } else {
+            exitCode = host.run();
+        }
     }
     delete canvas;
     return exitCode;
 }
 
-Host::Host(Canvas3D& canvas, platform::Window& window) : canvas(canvas), window(window) {}
+Host::Host(Canvas3D& canvas, platform::Window& window, const HostOptions& options)
+    : canvas(canvas), window(window), options(options)
+{
+}
 
-int Host::run()
+bool Host::openDisplay()
 {
     platform::WindowClass windowClass;
     windowClass.name = ClassName;
     windowClass.background = platform::MemorySurface::White;
     windowClass.procedure = [this](const platform::Message& message) { handleMessage(message); };
     if (!window.registerClass(windowClass)) {
-        return fail("RegisterClass failed!", "cannot open a window: " + window.lastError());
+        fail("RegisterClass failed!", "cannot open a window: " + window.lastError());
+        return false;
     }
+    return true;
+}
+
+int Host::run()
+{
     if (!window.create(WindowTitle)) {
         return fail("CreateWindow failed!", "cannot create the window: " + window.lastError());
     }
@@ -193,20 +175,16 @@ void Host::handleMessage(const platform::Message& message)
 }
 
 // The viewport is set once, from the client size of the first paint; later
-// sizes leave the frame where it was.
+// sizes leave the frame where it was, unless the frame follows the window.
 void Host::paint()
 {
     platform::PaintSurface& surface = window.beginPaint();
-    const platform::ClientSize client = window.clientSize();
-    if (!viewportSet) {
-        viewportSet = true;
-        if (!canvas.setViewport(client.width, client.height)) {
-            window.endPaint();
-            std::fprintf(stderr, "corvane: cannot allocate the frame buffer and depth buffer\n");
-            failureCode = ExitFailed;
-            window.destroy();
-            return;
-        }
+    if (!updateViewport(window.clientSize())) {
+        window.endPaint();
+        std::fprintf(stderr, "corvane: cannot allocate the frame buffer and depth buffer\n");
+        failureCode = ExitFailed;
+        window.destroy();
+        return;
     }
     if (frameDue) {
         canvas.renderFrame();
@@ -214,6 +192,45 @@ void Host::paint()
     }
     canvas.present(surface);
     window.endPaint();
+}
+
+bool Host::updateViewport(const platform::ClientSize& client)
+{
+    const platform::ClientSize frame = frameSizeFor(client);
+    if (!viewportSet) {
+        viewportSet = true;
+        viewportTick = platform::tickCount();
+        return canvas.setViewport(client.width, client.height, frame.width, frame.height);
+    }
+    const bool sameFrame = frame.width == canvas.width && frame.height == canvas.height;
+    const bool refused = frame.width == refusedFrame.width && frame.height == refusedFrame.height;
+    // While a resize goes on, the frame is made anew at most every interval;
+    // the 10 ms timer's paints catch up with the last size.
+    if (!options.followWindow || sameFrame || refused ||
+        platform::tickCount() - viewportTick < ResizeIntervalMilliseconds) {
+        return true;
+    }
+    viewportTick = platform::tickCount();
+    if (!canvas.setViewport(client.width, client.height, frame.width, frame.height)) {
+        // The previous frame stays; this size is not tried again.
+        refusedFrame = frame;
+        std::fprintf(stderr, "corvane: no memory for a %dx%d frame; keeping %dx%d\n", frame.width, frame.height,
+                     canvas.width, canvas.height);
+        return true;
+    }
+    frameDue = true;   // the new frame buffer is white until a frame is drawn
+    return true;
+}
+
+// Following the window, the frame takes the client size within the engine's
+// limits, its width cut to a multiple of 4 (at most 3 columns less).
+platform::ClientSize Host::frameSizeFor(const platform::ClientSize& client) const
+{
+    if (!options.followWindow) {
+        return {options.resolutionWidth, options.resolutionHeight};
+    }
+    return {std::clamp(client.width / 4 * 4, Canvas3D::MinFrameWidth, Canvas3D::MaxFrameWidth),
+            std::clamp(client.height, Canvas3D::MinFrameHeight, Canvas3D::MaxFrameHeight)};
 }
 
 void Host::key(int32_t virtualKey, bool down)

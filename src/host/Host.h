@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/HostOptions.h"
 #include "platform/Window.h"
 
 class Canvas3D;
@@ -26,14 +27,18 @@ constexpr int32_t OuterHeight = 436;
 constexpr uint32_t FrameTimerId = 1001;
 constexpr uint32_t FramePeriodMilliseconds = 10;
 
-// The world file: the arguments joined by single spaces (so a path with
-// spaces works quoted or not), of any length; with no argument, or only
-// empty ones, Map.dat in the folder of the given executable.
-std::string worldPath(const std::vector<std::string>& arguments, const std::string& executable);
+// With --resolution=window the frame is set anew from the client size at
+// most this often while the window is being resized.
+constexpr uint32_t ResizeIntervalMilliseconds = 100;
 
-// The whole program on a given window backend: --help and --version, the
-// world's path, loading, the window and its message loop. Returns the exit
-// code.
+// The world file: the path given (the command line's operands joined by
+// single spaces), of any length; when it is empty, Map.dat in the folder of
+// the given executable.
+std::string worldPath(const std::string& given, const std::string& executable);
+
+// The whole program on a given window backend: the options, the world's
+// path, the display, loading, the window and its message loop. Returns the
+// exit code.
 int hostMain(const std::vector<std::string>& arguments, platform::Window& window);
 
 // The window procedure and the message loop around one canvas.
@@ -45,9 +50,13 @@ int hostMain(const std::vector<std::string>& arguments, platform::Window& window
 // is rendered per paint.
 class Host {
 public:
-    Host(Canvas3D& canvas, platform::Window& window);
+    Host(Canvas3D& canvas, platform::Window& window, const HostOptions& options);
 
-    // Registers the class, opens the window and runs the loop; the exit code.
+    // Registers the window class, which opens the display: done before the
+    // world is loaded, so that a missing display is told at once. False when
+    // it fails, after telling the user.
+    bool openDisplay();
+    // Opens the window and runs the loop; the exit code.
     int run();
     void handleMessage(const platform::Message& message);
 
@@ -56,12 +65,19 @@ public:
 
 private:
     void paint();
+    // Sets the viewport at the first paint and, following the window, when
+    // its size asks for another frame; false when the first one fails.
+    bool updateViewport(const platform::ClientSize& client);
+    platform::ClientSize frameSizeFor(const platform::ClientSize& client) const;
     void key(int32_t virtualKey, bool down);
     int fail(const std::string& boxText, const std::string& reason);
 
     Canvas3D& canvas;
     platform::Window& window;
+    const HostOptions& options;
     int failureCode = ExitClosed;
+    uint32_t viewportTick = 0;                  // when the viewport was last set
+    platform::ClientSize refusedFrame;          // a frame size that could not be allocated
 };
 
 }  // namespace host

@@ -387,7 +387,7 @@ void Renderer::drawTexts(const std::vector<Text*>& texts)
     flush();
     for (const Text* text : texts) {
         if (text->string()) {
-            textMapper->drawText(frameBuffer, text->string(), text->x, text->y);
+            textMapper->drawText(frameBuffer, width, height, text->string(), text->x, text->y);
         }
     }
 }

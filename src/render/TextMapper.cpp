@@ -6,9 +6,8 @@ namespace {
 
 TextMapper* singleInstance = nullptr;
 
-// The overlay is drawn into the fixed 640 x 400 frame.
-constexpr int64_t frameWidth = 640;
-constexpr int64_t frameHeight = 400;
+// Above this width each glyph texel becomes a square of pixels.
+constexpr int32_t widthPerScale = 1280;
 // Font sheet layout: 16 cells per row, cell rows 17 texels apart starting 7
 // texels down.
 constexpr int32_t gridColumns = 16;
@@ -61,10 +60,13 @@ int32_t TextMapper::glyphCode(uint8_t byte)
     }
 }
 
-// One texel per pixel, no blending, no depth: the key colour is left out.
-// Glyph texels beyond the font sheet and pixels beyond the frame are not drawn;
-// the line is not wrapped.
-void TextMapper::drawText(uint8_t* frameBuffer, const char* s, int32_t x, int32_t y)
+int32_t TextMapper::glyphScale(int32_t frameWidth) { return frameWidth > 0 ? 1 + (frameWidth - 1) / widthPerScale : 1; }
+
+// One texel per pixel (a square of glyphScale pixels on large frames), no
+// blending, no depth: the key colour is left out. Glyph texels beyond the font
+// sheet and pixels beyond the frame are not drawn; the line is not wrapped.
+void TextMapper::drawText(uint8_t* frameBuffer, int32_t frameWidth, int32_t frameHeight, const char* s, int32_t x,
+                          int32_t y)
 {
     const int32_t key = font.transparentKey;
     if (!frameBuffer || !s || s[0] == '\0') {
@@ -74,8 +76,9 @@ void TextMapper::drawText(uint8_t* frameBuffer, const char* s, int32_t x, int32_
     if (font.format != Image::Palettised || !font.hasPixels()) {
         return;
     }
+    const int64_t scale = glyphScale(frameWidth);
     for (int64_t i = 0; s[i] != '\0'; ++i) {
-        const int64_t left = int64_t(x) + int64_t(glyphWidth) * i;
+        const int64_t left = (int64_t(x) + int64_t(glyphWidth) * i) * scale;
         // Every later glyph lies further right.
         if (left >= frameWidth) {
             return;
@@ -83,15 +86,15 @@ void TextMapper::drawText(uint8_t* frameBuffer, const char* s, int32_t x, int32_
         const int32_t cell = glyphCode(uint8_t(s[i])) - firstGlyph;
         const int32_t cx = (cell % gridColumns) * glyphWidth;
         const int32_t cy = (cell / gridColumns) * cellRowPitch + cellTop;
-        for (int32_t dy = 0; dy < glyphHeight && cy + dy < font.height; ++dy) {
-            const int64_t row = int64_t(y) + dy;
+        for (int64_t dy = 0; dy < glyphHeight * scale && cy + dy / scale < font.height; ++dy) {
+            const int64_t row = int64_t(y) * scale + dy;
             if (row < 0 || row >= frameHeight) {
                 continue;
             }
-            const uint8_t* texels = font.pixels.data() + size_t(cy + dy) * size_t(font.width);
-            for (int32_t dx = 0; dx < glyphWidth && cx + dx < font.width; ++dx) {
+            const uint8_t* texels = font.pixels.data() + size_t(cy + dy / scale) * size_t(font.width);
+            for (int64_t dx = 0; dx < glyphWidth * scale && cx + dx / scale < font.width; ++dx) {
                 const int64_t column = left + dx;
-                const uint8_t index = texels[cx + dx];
+                const uint8_t index = texels[cx + dx / scale];
                 if (column < 0 || column >= frameWidth || index == key) {
                     continue;
                 }

@@ -13,9 +13,15 @@ public:
     virtual ~TextMapper();
 
     void readFont(DataInputStream& in);
-    // Frame buffer rows are 640 pixels of blue, green, red; (x, y) is the
-    // top-left corner of the first glyph, y counted from the top.
-    void drawText(uint8_t* frameBuffer, const char* s, int32_t x, int32_t y);
+    // The frame buffer holds frameHeight rows of frameWidth pixels of blue,
+    // green, red; (x, y) is the top-left corner of the first glyph, y counted
+    // from the top, as on a 640-wide frame: on frames above 1280 wide glyphs
+    // and position are scaled by glyphScale.
+    void drawText(uint8_t* frameBuffer, int32_t frameWidth, int32_t frameHeight, const char* s, int32_t x,
+                  int32_t y);
+    // 1 up to 1280 pixels wide, then one more for every further 1280, so the
+    // line takes about the same share of a large frame as of a small one.
+    static int32_t glyphScale(int32_t frameWidth);
     static int32_t glyphCode(uint8_t byte);
 
     Texture font;

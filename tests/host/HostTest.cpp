@@ -327,6 +327,98 @@ TEST(HostFailures, NoWindowIsAFailureWithABoxAndALine)
     }
 }
 
+TEST(HostFailures, TheDisplayIsAskedBeforeTheWorldIsLoaded)
+{
+    // A world that would fail to load: without a display that is never tried.
+    io::WorldDescription world = wallWorld();
+    world.magic = 721964;
+    const std::string path = testworld::writeTemp(world, "host-no-display.dat");
+    HeadlessWindow window;
+    window.failRegisterClass();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host::hostMain({path}, window), host::ExitFailed);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find("cannot open a window"), std::string::npos) << error;
+    EXPECT_EQ(error.find("loading"), std::string::npos) << error;
+}
+
+TEST(HostFailures, AFolderIsNoWorldFile)
+{
+    HeadlessWindow window;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host::hostMain({testing::TempDir()}, window), host::ExitCannotOpen);
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find("it is a folder, not a world file"), std::string::npos) << error;
+    EXPECT_EQ(hostLines(error), 1) << error;
+}
+
+TEST(HostCommandLine, BadOptionsAndThreadCountsExitOneWithAHint)
+{
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"-v"}, {"--threads", "0"}, {"--threads=-1"}, {"--threads=many"}, {"--resolution=100x100"}}) {
+        HeadlessWindow window;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(host::hostMain(arguments, window), host::ExitFailed) << arguments[0];
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_NE(error.find("; try 'corvane --help'\n"), std::string::npos) << error;
+        EXPECT_EQ(hostLines(error), 1) << error;
+        EXPECT_FALSE(window.wasCreated());
+    }
+}
+
+TEST_F(HostTest, AResolutionSetsTheFrameAndTheRendererToIt)
+{
+    window.postProbe([] {
+        const Canvas3D& canvas = *Canvas3D::instance();
+        EXPECT_EQ(canvas.width, 1280);
+        EXPECT_EQ(canvas.height, 720);
+        EXPECT_EQ(engine().width, 1280);
+        EXPECT_EQ(engine().height, 720);
+        EXPECT_EQ(engine().viewFrustum->width, 1280);
+    });
+    EXPECT_EQ(host::hostMain({"--resolution", "1280x720", worldFile}, window), host::ExitClosed);
+}
+
+// Following the window, a resize sets the frame to the client size (its
+// width cut to a multiple of 4), but no sooner than 100 ms after the last
+// time; the timer's paints catch up.
+TEST_F(HostTest, FollowingTheWindowTheFrameIsSetAnewAtMostEvery100Ms)
+{
+    const auto expectFrame = [this](int32_t w, int32_t h, const char* what) {
+        window.postProbe([=] {
+            EXPECT_EQ(Canvas3D::instance()->width, w) << what;
+            EXPECT_EQ(Canvas3D::instance()->height, h) << what;
+            EXPECT_EQ(engine().width, w) << what;
+        });
+    };
+    expectFrame(640, 436, "the first paint: the client size");
+    for (int i = 0; i < 10; ++i) {
+        window.postTimer(host::FrameTimerId);
+    }
+    window.postResize(803, 500);
+    expectFrame(800, 500, "100 ms after the first: at once");
+    window.postResize(1000, 600);
+    expectFrame(800, 500, "right after the last");
+    for (int i = 0; i < 9; ++i) {
+        window.postTimer(host::FrameTimerId);
+    }
+    expectFrame(800, 500, "90 ms later");
+    window.postTimer(host::FrameTimerId);
+    expectFrame(1000, 600, "100 ms later");
+    window.postProbe([this] {
+        // The new frame was drawn: the wall fills its centre.
+        EXPECT_NE(window.client().pixel(500, 300), MemorySurface::White);
+    });
+    window.postResize(100, 100);
+    for (int i = 0; i < 10; ++i) {
+        window.postTimer(host::FrameTimerId);
+    }
+    expectFrame(320, 200, "never below the smallest frame");
+    EXPECT_EQ(host::hostMain({"--resolution=window", worldFile}, window), host::ExitClosed);
+}
+
 TEST(HostCommandLine, HelpAndVersionExitZeroWithoutAWindow)
 {
     for (const char* option : {"--help", "--version"}) {
@@ -340,7 +432,7 @@ TEST(HostCommandLine, HelpAndVersionExitZeroWithoutAWindow)
 }
 
 struct PathCase {
-    std::vector<std::string> arguments;
+    std::string given;
     std::string executable;
     std::string expected;
 };
@@ -350,21 +442,19 @@ class WorldPath : public ::testing::TestWithParam<PathCase> {};
 TEST_P(WorldPath, FollowsTheCommandLineRules)
 {
     const PathCase& c = GetParam();
-    EXPECT_EQ(host::worldPath(c.arguments, c.executable), c.expected);
+    EXPECT_EQ(host::worldPath(c.given, c.executable), c.expected);
 }
 
 const std::string longName = std::string(2000, 'w') + ".dat";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WorldPath,
-    ::testing::Values(PathCase{{}, "/opt/corvane/bin/corvane", "/opt/corvane/bin/Map.dat"},
-                      PathCase{{""}, "/opt/corvane/bin/corvane", "/opt/corvane/bin/Map.dat"},
-                      PathCase{{}, "/corvane", "/Map.dat"},
-                      PathCase{{}, "", "./Map.dat"},
-                      PathCase{{"my world.dat"}, "/x/corvane", "my world.dat"},
-                      PathCase{{"my", "world.dat"}, "/x/corvane", "my world.dat"},
-                      PathCase{{" padded  "}, "/x/corvane", " padded  "},
-                      PathCase{{"\"quoted\""}, "/x/corvane", "\"quoted\""},
-                      PathCase{{longName}, "/x/corvane", longName}));
+    ::testing::Values(PathCase{"", "/opt/corvane/bin/corvane", "/opt/corvane/bin/Map.dat"},
+                      PathCase{"", "/corvane", "/Map.dat"},
+                      PathCase{"", "", "./Map.dat"},
+                      PathCase{"my world.dat", "/x/corvane", "my world.dat"},
+                      PathCase{" padded  ", "/x/corvane", " padded  "},
+                      PathCase{"\"quoted\"", "/x/corvane", "\"quoted\""},
+                      PathCase{longName, "/x/corvane", longName}));
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "RenderFixtures.h"
@@ -30,9 +31,10 @@ TEST(TextMapper, GlyphCodes)
 // What the frame should hold after drawing s at (x, y): each glyph's 9 x 13
 // cell texels, key texels and everything else left as it was, nothing beyond
 // the frame or the font sheet.
-std::vector<uint8_t> expectedFrame(const char* s, int32_t x, int32_t y, int32_t fontW, int32_t fontH)
+std::vector<uint8_t> expectedFrame(const char* s, int32_t x, int32_t y, int32_t fontW, int32_t fontH,
+                                   int32_t frameW = FrameW, int32_t frameH = FrameH)
 {
-    std::vector<uint8_t> frame(size_t(3 * FrameW * FrameH), background);
+    std::vector<uint8_t> frame(size_t(3 * frameW * frameH), background);
     for (int i = 0; s[i] != '\0'; ++i) {
         const int cell = TextMapper::glyphCode(uint8_t(s[i])) - 32;
         const int cx = (cell % 16) * 9;
@@ -42,11 +44,11 @@ std::vector<uint8_t> expectedFrame(const char* s, int32_t x, int32_t y, int32_t 
                 const int column = x + 9 * i + dx;
                 const int row = y + dy;
                 const int index = fontTexel(cell, dx, dy);
-                if (cx + dx >= fontW || cy + dy >= fontH || column < 0 || column >= FrameW || row < 0 ||
-                    row >= FrameH || index == 0) {
+                if (cx + dx >= fontW || cy + dy >= fontH || column < 0 || column >= frameW || row < 0 ||
+                    row >= frameH || index == 0) {
                     continue;
                 }
-                expectedColour(index, frame.data() + 3 * size_t(row * FrameW + column));
+                expectedColour(index, frame.data() + 3 * size_t(row * frameW + column));
             }
         }
     }
@@ -81,7 +83,7 @@ TEST(TextMapper, DrawsGlyphCellsWithinFontAndFrame)
         TextMapper* mapper = TextMapper::instance();
         loadFont(mapper->font, k.fontW, k.fontH);
         Canvas c(FrameW, FrameH);
-        mapper->drawText(c.frame(), k.text, k.x, k.y);
+        mapper->drawText(c.frame(), FrameW, FrameH, k.text, k.x, k.y);
         const std::vector<uint8_t> want = expectedFrame(k.text, k.x, k.y, k.fontW, k.fontH);
         EXPECT_EQ(std::memcmp(c.frame(), want.data(), want.size()), 0) << k.name;
         EXPECT_TRUE(c.guardsIntact()) << k.name;
@@ -93,13 +95,50 @@ TEST(TextMapper, DrawsGlyphCellsWithinFontAndFrame)
     }
 }
 
+TEST(TextMapper, GlyphsGrowByAWholeFactorAbove1280Wide)
+{
+    const struct {
+        int32_t width;
+        int32_t scale;
+    } cases[] = {{320, 1}, {640, 1}, {1280, 1}, {1284, 2}, {1920, 2}, {2560, 2}, {3840, 3}, {7680, 6}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(TextMapper::glyphScale(k.width), k.scale) << k.width;
+    }
+}
+
+// On a 1920 x 1200 frame (factor 2) every pixel is the pixel of a 960 x 600
+// drawing at half its column and row: glyphs, key texels and the position
+// all doubled, the border still respected.
+TEST(TextMapper, AScaledLineIsTheUnscaledOneWithEachPixelDoubled)
+{
+    constexpr int32_t bigW = 1920;
+    constexpr int32_t bigH = 1200;
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{955, 595}}) {
+        TextMapper* mapper = TextMapper::instance();
+        loadFont(mapper->font, 144, 122);
+        Canvas c(bigW, bigH);
+        mapper->drawText(c.frame(), bigW, bigH, "Ag!", x, y);
+        EXPECT_TRUE(c.guardsIntact());
+        const std::vector<uint8_t> small = expectedFrame("Ag!", x, y, 144, 122, bigW / 2, bigH / 2);
+        int mismatches = 0;
+        for (int32_t row = 0; row < bigH; ++row) {
+            for (int32_t column = 0; column < bigW; ++column) {
+                const uint8_t* got = c.frame() + 3 * size_t(row * bigW + column);
+                const uint8_t* want = small.data() + 3 * size_t((row / 2) * (bigW / 2) + column / 2);
+                mismatches += std::memcmp(got, want, 3) != 0;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << x << "," << y;
+    }
+}
+
 TEST(TextMapper, FontWithoutPixelsDrawsNothing)
 {
     TextMapper* mapper = TextMapper::instance();
     loadFont(mapper->font, 144, 122);
     mapper->font.pixels.clear();
     Canvas c(FrameW, FrameH);
-    mapper->drawText(c.frame(), "Hello", 10, 10);
+    mapper->drawText(c.frame(), FrameW, FrameH, "Hello", 10, 10);
     const std::vector<uint8_t> blank(size_t(3 * FrameW * FrameH), background);
     EXPECT_EQ(std::memcmp(c.frame(), blank.data(), blank.size()), 0);
 }

@@ -1,0 +1,228 @@
+#include "cli/CommandLine.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include "engine/Canvas3D.h"
+
+#ifndef CORVANE_VERSION
+#define CORVANE_VERSION "unknown"
+#endif
+
+namespace cli {
+
+namespace {
+
+// getopt_long hands back this plus the index of a long option, above every
+// character a short option can be.
+constexpr int longOptionBase = 256;
+
+std::string dashed(const Option& option) { return std::string("--") + option.name; }
+
+std::string nameOf(const std::vector<Option>& known, int code)
+{
+    if (code >= longOptionBase) {
+        return dashed(known[size_t(code - longOptionBase)]);
+    }
+    return std::string("-") + char(code);
+}
+
+// An unknown long option or one that shortens several: getopt_long says
+// only that it failed, so the names are compared here.
+std::string unknownLongOption(const std::vector<Option>& known, const std::string& argument)
+{
+    const std::string given = argument.substr(0, argument.find('='));
+    std::string matches;
+    for (const Option& option : known) {
+        if (dashed(option).compare(0, given.size(), given) == 0) {
+            matches += (matches.empty() ? "" : ", ") + dashed(option);
+        }
+    }
+    if (matches.find(',') != std::string::npos) {
+        return "option '" + given + "' is ambiguous (" + matches + ")";
+    }
+    return "unknown option '" + given + "'";
+}
+
+}  // namespace
+
+ParsedArguments parseArguments(const std::vector<std::string>& arguments, const std::vector<Option>& known)
+{
+    std::vector<option> longOptions;
+    // ':' first: a missing value is told apart from an unknown option.
+    std::string shortOptions = ":";
+    for (size_t i = 0; i < known.size(); ++i) {
+        const Option& o = known[i];
+        longOptions.push_back({o.name, o.takesValue ? required_argument : no_argument, nullptr,
+                               longOptionBase + int(i)});
+        if (o.shortName != 0) {
+            shortOptions += o.shortName;
+            shortOptions += o.takesValue ? ":" : "";
+        }
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
+    // getopt_long permutes its argv: it works on copies.
+    std::vector<std::string> copies;
+    copies.reserve(arguments.size() + 1);
+    copies.push_back("program");
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& copy : copies) {
+        argv.push_back(copy.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = int(copies.size());
+
+    ParsedArguments parsed;
+    optind = 0;   // 0, not 1: glibc starts its scan afresh
+    opterr = 0;   // the messages are ours
+    for (;;) {
+        const int code = getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+        if (code == -1) {
+            break;
+        }
+        if (code == ':') {
+            parsed.error = "option '" + nameOf(known, optopt) + "' needs a value";
+            return parsed;
+        }
+        if (code == '?') {
+            if (optopt >= longOptionBase) {
+                parsed.error = "option '" + nameOf(known, optopt) + "' takes no value";
+            } else if (optopt != 0) {
+                parsed.error = "unknown option '-" + std::string(1, char(optopt)) + "'";
+            } else {
+                parsed.error = unknownLongOption(known, argv[size_t(optind - 1)]);
+            }
+            return parsed;
+        }
+        size_t index = 0;
+        if (code >= longOptionBase) {
+            index = size_t(code - longOptionBase);
+        } else {
+            while (known[index].shortName != char(code)) {
+                ++index;
+            }
+        }
+        parsed.options.push_back({known[index].name, optarg ? std::string(optarg) : std::string()});
+    }
+    for (int i = optind; i < argc; ++i) {
+        parsed.operands.push_back(argv[size_t(i)]);
+    }
+    return parsed;
+}
+
+std::string joinOperands(const std::vector<std::string>& operands)
+{
+    std::string joined;
+    for (size_t i = 0; i < operands.size(); ++i) {
+        joined += (i == 0 ? "" : " ") + operands[i];
+    }
+    return joined;
+}
+
+std::optional<int64_t> parseInteger(const std::string& text)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) {
+        return std::nullopt;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size()) {
+        return std::nullopt;
+    }
+    return int64_t(value);
+}
+
+std::optional<Size> parseSize(const std::string& text)
+{
+    const size_t cross = text.find_first_of("xX");
+    if (cross == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string width = text.substr(0, cross);
+    const std::string height = text.substr(cross + 1);
+    const auto digitsOnly = [](const std::string& s) {
+        return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digitsOnly(width) || !digitsOnly(height)) {
+        return std::nullopt;
+    }
+    const Size size{int32_t(std::stol(width)), int32_t(std::stol(height))};
+    if (size.width < 1 || size.height < 1) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+std::string resolutionProblem(Size size)
+{
+    const std::string given = std::to_string(size.width) + "x" + std::to_string(size.height);
+    if (size.width < Canvas3D::MinFrameWidth || size.height < Canvas3D::MinFrameHeight ||
+        size.width > Canvas3D::MaxFrameWidth || size.height > Canvas3D::MaxFrameHeight) {
+        return "the resolution " + given + " lies outside " + std::to_string(Canvas3D::MinFrameWidth) + "x" +
+               std::to_string(Canvas3D::MinFrameHeight) + " to " + std::to_string(Canvas3D::MaxFrameWidth) + "x" +
+               std::to_string(Canvas3D::MaxFrameHeight);
+    }
+    if (size.width % 4 != 0) {
+        const int32_t below = size.width / 4 * 4;
+        return "the width of the resolution " + given + " is not a multiple of 4 (" + std::to_string(below) + "x" +
+               std::to_string(size.height) + " and " + std::to_string(below + 4) + "x" +
+               std::to_string(size.height) + " are)";
+    }
+    return "";
+}
+
+ThreadCount chooseThreads(const std::optional<std::string>& option, const char* environment, int32_t available)
+{
+    ThreadCount result;
+    if (!option && !environment) {
+        return result;
+    }
+    const std::string source = option ? "--threads" : "CORVANE_THREADS";
+    const std::string text = option ? *option : environment;
+    const std::optional<int64_t> count = parseInteger(text);
+    if (!count || *count < 1) {
+        result.error = source + " needs a whole number of threads from 1, not '" + text + "'";
+        return result;
+    }
+    // More threads than processors only take turns on them; far more
+    // (hundreds of thousands) exhaust the machine's processes.
+    if (*count > available) {
+        result.note = source + " " + text + " is more than the " + std::to_string(available) +
+                      " processors this process may use: using " + std::to_string(available);
+        result.count = available;
+        return result;
+    }
+    result.count = int32_t(*count);
+    return result;
+}
+
+std::string versionLine(const std::string& program) { return program + " " + CORVANE_VERSION; }
+
+std::string errorLine(const std::string& program, const std::string& message)
+{
+    return program + ": " + message + "; try '" + program + " --help'";
+}
+
+std::string worldFileProblem(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return "it is a folder, not a world file";
+    }
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        return std::strerror(errno);
+    }
+    std::fclose(file);
+    return "";
+}
+
+}  // namespace cli

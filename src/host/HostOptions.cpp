@@ -1,0 +1,132 @@
+#include "host/HostOptions.h"
+
+#include "cli/CommandLine.h"
+
+namespace host {
+
+const char* const hostUsage =
+    "Usage: corvane [options] [--] [WORLD]\n"
+    "\n"
+    "Opens a window and walks through the world file WORLD, rendered on the CPU.\n"
+    "The arguments that are not options, joined by single spaces, are the path,\n"
+    "so a path with spaces works quoted or not; after -- everything is the path.\n"
+    "Default world: %s\n"
+    "\n"
+    "Options (--opt=VALUE and --opt VALUE both work):\n"
+    "  --scale=fit|integer|none  fit the frame to the window keeping its shape (fit,\n"
+    "                            the default), by whole multiples (integer), or not at\n"
+    "                            all: 1:1 where the first paint put it, white around it\n"
+    "  --fullscreen              start in desktop fullscreen\n"
+    "  --window=WxH              the window's first client size\n"
+    "  --vsync                   present in step with the display\n"
+    "  --resolution=WxH          render the engine at W x H, from 320x200 to 7680x4320,\n"
+    "                            W a multiple of 4 (default 640x400)\n"
+    "  --resolution=window       render at the window's size, following it when it changes\n"
+    "  --threads N               threads for the light-map bake and drawing (default:\n"
+    "                            CORVANE_THREADS, else as many as pay off); at most the\n"
+    "                            processors the program may use; the picture never changes\n"
+    "  --help, --version         print and exit\n"
+    "\n"
+    "Controls:\n"
+    "  Up, Down           walk forward, backward\n"
+    "  Left, Right        turn left, right\n"
+    "  Page Down          rise\n"
+    "  Page Up            sink\n"
+    "  F1                 statistics line on, off\n"
+    "  closing the window quits\n"
+    "\n"
+    "Exit codes: 0 closed, --help, --version; 255 the world file cannot be opened;\n"
+    "254 loading failed; 1 a bad command line, no display, or the window or the frame\n"
+    "buffer could not be created.\n";
+
+namespace {
+
+bool parseScale(const std::string& value, ScaleMode& scale)
+{
+    const struct {
+        const char* name;
+        ScaleMode mode;
+    } modes[] = {{"fit", ScaleMode::Fit}, {"integer", ScaleMode::Integer}, {"none", ScaleMode::None}};
+    for (const auto& entry : modes) {
+        if (value == entry.name) {
+            scale = entry.mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parseResolution(const std::string& value, HostOptions& options, std::string& error)
+{
+    if (value == "window") {
+        options.followWindow = true;
+        return true;
+    }
+    const std::optional<cli::Size> size = cli::parseSize(value);
+    if (!size) {
+        error = "--resolution is WxH (e.g. 1280x800) or window, not '" + value + "'";
+        return false;
+    }
+    error = cli::resolutionProblem(*size);
+    options.followWindow = false;
+    options.resolutionWidth = size->width;
+    options.resolutionHeight = size->height;
+    return error.empty();
+}
+
+bool apply(const cli::ParsedOption& option, HostOptions& options, std::string& error)
+{
+    const std::string& name = option.name;
+    const std::string& value = option.value;
+    if (name == "help") {
+        options.help = true;
+    } else if (name == "version") {
+        options.version = true;
+    } else if (name == "fullscreen") {
+        options.fullscreen = true;
+    } else if (name == "vsync") {
+        options.vsync = true;
+    } else if (name == "threads") {
+        options.threads = value;
+    } else if (name == "scale") {
+        if (!parseScale(value, options.scale)) {
+            error = "--scale is fit, integer or none, not '" + value + "'";
+            return false;
+        }
+    } else if (name == "window") {
+        const std::optional<cli::Size> size = cli::parseSize(value);
+        if (!size) {
+            error = "--window is WxH (e.g. 1280x800), not '" + value + "'";
+            return false;
+        }
+        options.windowWidth = size->width;
+        options.windowHeight = size->height;
+    } else if (name == "resolution") {
+        return parseResolution(value, options, error);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options, std::string& error)
+{
+    static const std::vector<cli::Option> known = {
+        {"help", false, 'h'},  {"version"},        {"scale", true},   {"fullscreen"},
+        {"window", true},      {"vsync"},          {"resolution", true}, {"threads", true},
+    };
+    const cli::ParsedArguments parsed = cli::parseArguments(arguments, known);
+    if (!parsed.error.empty()) {
+        error = parsed.error;
+        return false;
+    }
+    for (const cli::ParsedOption& option : parsed.options) {
+        if (!apply(option, options, error)) {
+            return false;
+        }
+    }
+    options.world = cli::joinOperands(parsed.operands);
+    return true;
+}
+
+}  // namespace host
