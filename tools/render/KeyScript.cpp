@@ -1,8 +1,8 @@
 #include "KeyScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
-#include <stdexcept>
 
 #include "platform/VirtualKeys.h"
 
@@ -32,49 +32,63 @@ int32_t virtualKeyNamed(const std::string& name)
 
 namespace {
 
-KeyEvent parseEntry(const std::string& entry)
+bool parseEntry(const std::string& entry, KeyEvent& event, std::string& error)
 {
     const auto bad = [&](const char* why) {
-        return std::invalid_argument("key script entry \"" + entry + "\": " + why);
+        error = "key script entry \"" + entry + "\": " + why;
+        return false;
     };
     const size_t first = entry.find(':');
     const size_t second = first == std::string::npos ? first : entry.find(':', first + 1);
     if (second == std::string::npos) {
-        throw bad("expected FRAME:down:KEY or FRAME:up:KEY");
+        return bad("expected FRAME:down:KEY or FRAME:up:KEY");
     }
     const std::string frame = entry.substr(0, first);
     const std::string action = entry.substr(first + 1, second - first - 1);
     const std::string key = entry.substr(second + 1);
     if (frame.empty() || frame.size() > 9 || !std::all_of(frame.begin(), frame.end(), ::isdigit)) {
-        throw bad("the frame must be a number from 0");
+        return bad("the frame must be a number from 0");
     }
     if (action != "down" && action != "up") {
-        throw bad("the action must be down or up");
+        return bad("the action must be down or up");
     }
-    KeyEvent event;
     event.frame = std::stoi(frame);
     event.down = action == "down";
     event.virtualKey = virtualKeyNamed(key);
     if (event.virtualKey == 0) {
-        throw bad("unknown key (Up Down Left Right PageUp PageDown Delete End F1..F12)");
+        return bad("unknown key (Up Down Left Right PageUp PageDown Delete End F1..F12)");
     }
-    return event;
+    return true;
+}
+
+// The script without its comments, every separator a space.
+std::string entriesOf(const std::string& script)
+{
+    std::string plain;
+    bool inComment = false;
+    for (const char c : script) {
+        inComment = c == '#' || (inComment && c != '\n');
+        plain += inComment || c == ',' || std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    }
+    return plain;
 }
 
 }  // namespace
 
-std::vector<KeyEvent> parseKeyScript(const std::string& script)
+bool parseKeyScript(const std::string& script, std::vector<KeyEvent>& events, std::string& error)
 {
-    std::vector<KeyEvent> events;
-    std::stringstream entries(script);
+    events.clear();
+    std::istringstream entries(entriesOf(script));
     std::string entry;
-    while (std::getline(entries, entry, ',')) {
-        if (!entry.empty()) {
-            events.push_back(parseEntry(entry));
+    while (entries >> entry) {
+        KeyEvent event;
+        if (!parseEntry(entry, event, error)) {
+            return false;
         }
+        events.push_back(event);
     }
     // Events of one frame keep their script order.
     std::stable_sort(events.begin(), events.end(),
                      [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
-    return events;
+    return true;
 }

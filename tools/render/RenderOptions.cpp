@@ -1,97 +1,174 @@
 #include "RenderOptions.h"
 
-#include <stdexcept>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "cli/CommandLine.h"
 
 const char* const renderUsage =
-    "usage: corvane-render WORLD [options]\n"
+    "usage: corvane-render [options] [--] WORLD\n"
     "Renders frames of a world file headlessly: the same loader and the same frame as the window.\n"
+    "The arguments that are not options, joined by single spaces, are the world's path.\n"
+    "Options take their value as --opt=VALUE or --opt VALUE.\n"
     "\n"
     "  --frames N            frames to render (default 1; 0 = load and prepare only)\n"
     "  --keys SCRIPT         key events \"FRAME:down:KEY,FRAME:up:KEY,...\" delivered before that frame\n"
     "                        (frames count from 0; keys: Up Down Left Right PageUp PageDown Delete End F1..F12)\n"
-    "  --png FILE            the last frame's 640 x 400 frame buffer as an RGB PNG\n"
+    "  --keys @FILE          the key script read from FILE: entries separated by commas, spaces or\n"
+    "                        line ends; # starts a comment to the end of its line\n"
+    "  --png FILE            the last frame's frame buffer as an RGB PNG\n"
     "  --png-dir DIR         every frame as DIR/frame-NNNNN.png\n"
-    "  --depth FILE          the last frame's depth buffer: 640*400 little-endian float32, top row first\n"
+    "  --depth FILE          the last frame's depth buffer: width*height little-endian float32,\n"
+    "                        top row first\n"
     "  --trace FILE          one JSON object per frame: frame, zone, pos, dir, tiles, surfaces,\n"
     "                        particles, sky, ms\n"
+    "  --resolution WxH      render at W x H (default 640x400), from 320x200 to 7680x4320,\n"
+    "                        W a multiple of 4\n"
     "  --clock virtual|real  time source (default virtual: 10 ms per frame, identical runs)\n"
+    "  --clock virtual:TICK  the virtual clock starting at tick TICK (0 to 4294967295) instead of\n"
+    "                        1000, e.g. virtual:4294962296 crosses the 32-bit wrap after 500 frames\n"
     "  --timedemo            real clock, no output files; prints frames, seconds and fps on stderr\n"
-    "  --threads N           threads for the light bake and the tiles (default: every core it may use);\n"
-    "                        the picture never changes\n"
+    "  --threads N           threads for the light bake and the tiles (default: CORVANE_THREADS,\n"
+    "                        else every core it may use, and never more); the picture never changes\n"
     "  --reference           the plain scalar span loop, kept for comparison (same picture)\n"
-    "  --help                this text\n"
+    "  --help, --version     print and exit\n"
     "\n"
     "Exit codes: 0 success, 255 world file cannot be opened, 254 loading failed, 1 any other error.\n";
 
 namespace {
 
-int parseCount(const std::string& option, const std::string& value)
+bool parseFrames(const std::string& value, int& frames, std::string& error)
 {
-    size_t used = 0;
-    int number = -1;
-    try {
-        number = std::stoi(value, &used);
-    } catch (const std::exception&) {
-        used = 0;
+    const std::optional<int64_t> number = cli::parseInteger(value);
+    if (!number || *number < 0 || *number > std::numeric_limits<int>::max()) {
+        error = "--frames needs a whole number from 0, not '" + value + "'";
+        return false;
     }
-    if (used != value.size() || number < 0) {
-        throw std::invalid_argument(option + " needs a whole number from 0, not \"" + value + "\"");
+    frames = int(*number);
+    return true;
+}
+
+bool parseClock(const std::string& value, RenderOptions& options, std::string& error)
+{
+    const std::string virtualPrefix = "virtual:";
+    if (value == "virtual" || value == "real") {
+        options.virtualClock = value == "virtual";
+        return true;
     }
-    return number;
+    if (value.compare(0, virtualPrefix.size(), virtualPrefix) == 0) {
+        const std::string tick = value.substr(virtualPrefix.size());
+        const std::optional<int64_t> number = cli::parseInteger(tick);
+        if (number && *number >= 0 && *number <= std::numeric_limits<uint32_t>::max() && tick[0] != '+') {
+            options.virtualClock = true;
+            options.startTick = uint32_t(*number);
+            return true;
+        }
+    }
+    error = "--clock is virtual, virtual:TICK (TICK from 0 to 4294967295) or real, not '" + value + "'";
+    return false;
+}
+
+// "@FILE" names a file that holds the script; anything else is the script.
+bool parseKeys(const std::string& value, std::vector<KeyEvent>& keys, std::string& error)
+{
+    if (value.empty() || value[0] != '@') {
+        return parseKeyScript(value, keys, error);
+    }
+    const std::string path = value.substr(1);
+    std::ifstream file(path);
+    std::ostringstream script;
+    if (!file || !(script << file.rdbuf())) {
+        error = "cannot read the key script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!parseKeyScript(script.str(), keys, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool parseResolution(const std::string& value, RenderOptions& options, std::string& error)
+{
+    const std::optional<cli::Size> size = cli::parseSize(value);
+    if (!size) {
+        error = "--resolution is WxH (e.g. 1280x800), not '" + value + "'";
+        return false;
+    }
+    options.width = size->width;
+    options.height = size->height;
+    error = cli::resolutionProblem(*size);
+    return error.empty();
+}
+
+bool apply(const cli::ParsedOption& option, RenderOptions& options, std::string& error)
+{
+    const std::string& name = option.name;
+    const std::string& value = option.value;
+    if (name == "frames") {
+        return parseFrames(value, options.frames, error);
+    }
+    if (name == "keys") {
+        return parseKeys(value, options.keys, error);
+    }
+    if (name == "clock") {
+        return parseClock(value, options, error);
+    }
+    if (name == "resolution") {
+        return parseResolution(value, options, error);
+    }
+    if (name == "png") {
+        options.png = value;
+    } else if (name == "png-dir") {
+        options.pngDir = value;
+    } else if (name == "depth") {
+        options.depth = value;
+    } else if (name == "trace") {
+        options.trace = value;
+    } else if (name == "threads") {
+        options.threads = value;
+    } else if (name == "timedemo") {
+        options.timedemo = true;
+    } else if (name == "reference") {
+        options.reference = true;
+    } else if (name == "help") {
+        options.help = true;
+    } else if (name == "version") {
+        options.version = true;
+    }
+    return true;
 }
 
 }  // namespace
 
-RenderOptions parseRenderOptions(int argc, char** argv)
+bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions& options, std::string& error)
 {
-    RenderOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                throw std::invalid_argument(arg + " needs a value");
-            }
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--frames") {
-            options.frames = parseCount(arg, value());
-        } else if (arg == "--keys") {
-            options.keys = parseKeyScript(value());
-        } else if (arg == "--png") {
-            options.png = value();
-        } else if (arg == "--png-dir") {
-            options.pngDir = value();
-        } else if (arg == "--depth") {
-            options.depth = value();
-        } else if (arg == "--trace") {
-            options.trace = value();
-        } else if (arg == "--clock") {
-            const std::string clock = value();
-            if (clock != "virtual" && clock != "real") {
-                throw std::invalid_argument("--clock is virtual or real, not \"" + clock + "\"");
-            }
-            options.virtualClock = clock == "virtual";
-        } else if (arg == "--timedemo") {
-            options.timedemo = true;
-        } else if (arg == "--threads") {
-            options.threads = parseCount(arg, value());
-        } else if (arg == "--reference") {
-            options.reference = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            throw std::invalid_argument("unknown option " + arg + " (see --help)");
-        } else if (options.world.empty()) {
-            options.world = arg;
-        } else {
-            throw std::invalid_argument("only one world file, not also \"" + arg + "\"");
+    static const std::vector<cli::Option> known = {
+        {"frames", true},  {"keys", true},       {"png", true},   {"png-dir", true},
+        {"depth", true},   {"trace", true},      {"clock", true}, {"timedemo"},
+        {"threads", true}, {"reference"},        {"resolution", true},
+        {"help", false, 'h'}, {"version"},
+    };
+    const cli::ParsedArguments parsed = cli::parseArguments(arguments, known);
+    if (!parsed.error.empty()) {
+        error = parsed.error;
+        return false;
+    }
+    for (const cli::ParsedOption& option : parsed.options) {
+        if (!apply(option, options, error)) {
+            return false;
         }
     }
-    if (!options.help && options.world.empty()) {
-        throw std::invalid_argument("no world file given (see --help)");
+    options.world = cli::joinOperands(parsed.operands);
+    if (options.world.empty() && !options.help && !options.version) {
+        error = "no world file given";
+        return false;
     }
     if (options.timedemo) {
         options.virtualClock = false;
     }
-    return options;
+    return true;
 }

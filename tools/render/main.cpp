@@ -3,6 +3,7 @@
 // tick: key events, render), so what it writes is what the window would show.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "FrameOutput.h"
 #include "RenderOptions.h"
+#include "cli/CommandLine.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "platform/Clock.h"
@@ -20,6 +22,7 @@
 
 namespace {
 
+constexpr const char* program = "corvane-render";
 constexpr int exitCannotOpen = 255;
 constexpr int exitLoadFailed = 254;
 constexpr int exitError = 1;
@@ -110,29 +113,29 @@ void printTimedemo(std::vector<double> seconds)
                  total, fps.empty() ? 0.0 : fps.front(), median, fps.empty() ? 0.0 : fps.back());
 }
 
-int render(const RenderOptions& options)
+int render(const RenderOptions& options, int32_t threads)
 {
     std::optional<platform::ScopedVirtualClock> virtualClock;
     if (options.virtualClock) {
         virtualClock.emplace();
         (*virtualClock)->setCounterStepPerRead(virtualCountsPerRead);
+        (*virtualClock)->setTicks(options.startTick);
     }
-    std::FILE* probe = std::fopen(options.world.c_str(), "r");
-    if (!probe) {
-        std::fprintf(stderr, "corvane-render: cannot open world file %s\n", options.world.c_str());
+    const std::string problem = cli::worldFileProblem(options.world);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: cannot open world file %s: %s\n", program, options.world.c_str(), problem.c_str());
         return exitCannotOpen;
     }
-    std::fclose(probe);
 
     std::unique_ptr<Canvas3D> canvas(Canvas3D::instance());
-    canvas->engine->setThreads(options.threads > 0 ? options.threads : WorkerPool::hardwareThreads());
+    canvas->engine->setThreads(threads);
     canvas->engine->renderer->setReference(options.reference);
     if (!canvas->loadWorld(options.world.c_str())) {
-        std::fprintf(stderr, "corvane-render: loading %s failed\n", options.world.c_str());
+        std::fprintf(stderr, "%s: loading %s failed\n", program, options.world.c_str());
         return exitLoadFailed;
     }
-    if (!canvas->setViewport(Canvas3D::FrameWidth, Canvas3D::FrameHeight)) {
-        std::fprintf(stderr, "corvane-render: out of memory for the frame and depth buffers\n");
+    if (!canvas->setViewport(options.width, options.height, options.width, options.height)) {
+        std::fprintf(stderr, "%s: out of memory for the frame and depth buffers\n", program);
         return exitError;
     }
     // The folder for every frame's picture is made when it does not exist yet.
@@ -165,20 +168,49 @@ int render(const RenderOptions& options)
     return 0;
 }
 
+// --threads, else CORVANE_THREADS, else every core it may use; 0 when the
+// count is refused.
+int32_t chooseThreads(const RenderOptions& options)
+{
+    const int32_t available = WorkerPool::hardwareThreads();
+    const cli::ThreadCount threads = cli::chooseThreads(options.threads, std::getenv("CORVANE_THREADS"), available);
+    if (!threads.error.empty()) {
+        std::fprintf(stderr, "%s\n", cli::errorLine(program, threads.error).c_str());
+        return 0;
+    }
+    if (!threads.note.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program, threads.note.c_str());
+    }
+    return threads.count > 0 ? threads.count : available;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    RenderOptions options;
+    std::string error;
+    if (!parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "%s\n", cli::errorLine(program, error).c_str());
+        return exitError;
+    }
+    if (options.help) {
+        std::fputs(renderUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s\n", cli::versionLine(program).c_str());
+        return 0;
+    }
+    const int32_t threads = chooseThreads(options);
+    if (threads == 0) {
+        return exitError;
+    }
     try {
-        const RenderOptions options = parseRenderOptions(argc, argv);
-        if (options.help) {
-            std::fputs(renderUsage, stdout);
-            return 0;
-        }
-        return render(options);
+        return render(options, threads);
     } catch (const std::exception& e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "corvane-render: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
         return exitError;
     }
 }

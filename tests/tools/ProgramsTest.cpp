@@ -1,0 +1,134 @@
+// The built programs run as a user runs them: their exit codes, their lines
+// and the files they write.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "io/WorldWriter.h"
+#include "support/TestWorlds.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class Programs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(folder);
+        io::WorldDescription world = testworld::minimal();
+        world.textures = {testworld::texture(64, 64)};
+        world.materials = {{0, {0}}};
+        io::ZoneRecord zone{1, {}};
+        zone.tiles.push_back(testworld::quad(2, 0, 1, {-100, 100, 400}, {200, 0, 0}, {0, -200, 0}));
+        world.zones = {zone};
+        world.camera.zone = 1;
+        world.lightZones = {{1, 1.0, 0.0, 0.0, {}}};
+        io::writeWorldFile(world, (folder / "small world.dat").string());
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs a program of the build with the arguments as the shell reads
+    // them, in the test's folder, with the environment's assignments before.
+    Outcome run(const std::string& program, const std::string& arguments, const std::string& environment = "")
+    {
+        const std::string command = "cd '" + folder.string() + "' && " + environment + " '" +
+                                    std::string(CORVANE_BINARY_DIR) + "/" + program + "' " + arguments +
+                                    " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        Outcome result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = slurp(folder / "out.txt");
+        result.err = slurp(folder / "err.txt");
+        return result;
+    }
+
+    // Width and height from a PNG's header chunk.
+    std::pair<uint32_t, uint32_t> pngSize(const std::string& name)
+    {
+        const std::string bytes = slurp(folder / name);
+        EXPECT_GE(bytes.size(), 24u) << name;
+        const auto word = [&](size_t at) {
+            return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+                   uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+        };
+        return bytes.size() >= 24 ? std::pair{word(16), word(20)} : std::pair{0u, 0u};
+    }
+
+    fs::path folder = fs::path(testing::TempDir()) /
+                      (std::string("corvane-programs-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+// The world's path with a space, given unquoted: the operands are joined.
+TEST_F(Programs, RenderWritesPictureAndDepthOfTheResolutionAsked)
+{
+    const struct {
+        const char* resolution;
+        uint32_t width;
+        uint32_t height;
+    } sizes[] = {{"320x200", 320, 200}, {"1280x800", 1280, 800}, {"800x600", 800, 600}};
+    for (const auto& size : sizes) {
+        const Outcome r = run("corvane-render",
+                          std::string("small world.dat --resolution=") + size.resolution + " --png p.png --depth d.bin");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(pngSize("p.png"), std::pair(size.width, size.height)) << size.resolution;
+        EXPECT_EQ(fs::file_size(folder / "d.bin"), uintmax_t(size.width) * size.height * 4) << size.resolution;
+    }
+    const Outcome plain = run("corvane-render", "--png=p.png 'small world.dat'");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(pngSize("p.png"), std::pair(640u, 400u));
+}
+
+TEST_F(Programs, HelpAndVersionExitZeroAndBadLinesOneWithAHint)
+{
+    for (const char* program : {"corvane-render"}) {
+        const Outcome version = run(program, "--version");
+        EXPECT_EQ(version.exitCode, 0) << program;
+        EXPECT_EQ(version.out.rfind(std::string(program) + " ", 0), 0u) << version.out;
+        const Outcome help = run(program, "--help");
+        EXPECT_EQ(help.exitCode, 0) << program;
+        EXPECT_NE(help.out.find("usage"), std::string::npos) << help.out;
+        const Outcome bad = run(program, "-v");
+        EXPECT_EQ(bad.exitCode, 1) << program;
+        EXPECT_EQ(bad.err, std::string(program) + ": unknown option '-v'; try '" + program + " --help'\n");
+    }
+}
+
+TEST_F(Programs, RenderBoundsTheThreadCount)
+{
+    const Outcome many = run("corvane-render", "'small world.dat' --frames 2 --threads 100000");
+    EXPECT_EQ(many.exitCode, 0) << many.err;
+    EXPECT_NE(many.err.find("corvane-render: --threads 100000 is more than the "), std::string::npos) << many.err;
+    for (const char* bad : {"0", "-3", "x"}) {
+        const Outcome refused = run("corvane-render", std::string("'small world.dat' --threads=") + bad);
+        EXPECT_EQ(refused.exitCode, 1) << bad;
+        EXPECT_NE(refused.err.find("--threads needs a whole number of threads from 1"), std::string::npos)
+            << refused.err;
+    }
+    const Outcome badEnvironment = run("corvane-render", "'small world.dat'", "CORVANE_THREADS=0");
+    EXPECT_EQ(badEnvironment.exitCode, 1);
+    EXPECT_NE(badEnvironment.err.find("CORVANE_THREADS needs a whole number"), std::string::npos)
+        << badEnvironment.err;
+}
+
+}  // namespace
