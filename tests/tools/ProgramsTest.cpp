@@ -101,7 +101,7 @@ TEST_F(Programs, RenderWritesPictureAndDepthOfTheResolutionAsked)
 
 TEST_F(Programs, HelpAndVersionExitZeroAndBadLinesOneWithAHint)
 {
-    for (const char* program : {"corvane-render"}) {
+    for (const char* program : {"corvane-render", "corvane-world"}) {
         const Outcome version = run(program, "--version");
         EXPECT_EQ(version.exitCode, 0) << program;
         EXPECT_EQ(version.out.rfind(std::string(program) + " ", 0), 0u) << version.out;
@@ -112,6 +112,22 @@ TEST_F(Programs, HelpAndVersionExitZeroAndBadLinesOneWithAHint)
         EXPECT_EQ(bad.exitCode, 1) << program;
         EXPECT_EQ(bad.err, std::string(program) + ": unknown option '-v'; try '" + program + " --help'\n");
     }
+}
+
+TEST_F(Programs, WorldCommandsTakeGnuOptionsAndHelp)
+{
+    const Outcome help = run("corvane-world", "check --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: corvane-world check FILE", 0), 0u) << help.out;
+    const Outcome bad = run("corvane-world", "check --bogus small world.dat");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err, "corvane-world check: unknown option '--bogus'; try 'corvane-world check --help'\n");
+    const Outcome unknown = run("corvane-world", "sweep");
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err, "corvane-world: unknown command 'sweep'; try 'corvane-world --help'\n");
+    const Outcome plan = run("corvane-world", "plan small world.dat --output=plan.png");
+    EXPECT_EQ(plan.exitCode, 0) << plan.err;
+    EXPECT_TRUE(fs::exists(folder / "plan.png"));
 }
 
 TEST_F(Programs, RenderBoundsTheThreadCount)

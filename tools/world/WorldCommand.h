@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+
+// What a command's function is given: its inputs, the file named with -o
+// (empty when none), and its own options by long name ("" for a flag).
+struct CommandArguments {
+    std::vector<std::string> inputs;
+    std::string output;
+    std::map<std::string, std::string> options;
+
+    bool has(const std::string& name) const { return options.count(name) != 0; }
+};
+
+// Whether a command writes a file named with -o FILE (or --output FILE).
+enum class OutputFile { None, Optional, Required };
+
+// One subcommand of corvane-world: its name, its one-line usage, its help
+// text, the function that runs it (exit code; failures throw with their
+// line), how many inputs it takes (a command of one input takes all its
+// operands joined by spaces, so a path with spaces needs no quotes), its -o,
+// and the options of its own besides -o and --help.
+struct WorldCommand {
+    const char* name;
+    const char* usage;
+    const char* help;
+    int (*run)(const CommandArguments& arguments);
+    size_t inputCount;
+    OutputFile output;
+    std::vector<cli::Option> options = {};
+};
+
+struct ParsedCommand {
+    CommandArguments arguments;
+    bool help = false;
+    std::string error;   // empty when the line is good
+};
+
+// Parses the arguments after the command's name.
+ParsedCommand parseCommand(const WorldCommand& command, const std::vector<std::string>& arguments);
