@@ -88,9 +88,7 @@ int hostMain(const std::vector<std::string>& arguments, platform::Window& window
         if (!host.openDisplay()) {
             exitCode = ExitFailed;
         } else if (!canvas->loadWorld(path.c_str())) {
-            std::fflush(stdout);   // the loader's own messages first
-            std::fprintf(stderr, "%s: loading the world file %s failed\n", program, path.c_str());
-            exitCode = ExitLoadFailed;
+            exitCode = ExitLoadFailed;   // the loader has said why, on stderr
         } else {
             exitCode = host.run();
         }

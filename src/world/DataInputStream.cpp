@@ -10,7 +10,12 @@ DataInputStream::DataInputStream(const char* path) : filePath(path ? path : "")
         throw StreamError("cannot open " + filePath + ": " + std::strerror(errno));
     }
     struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
+    const bool known = fstat(fileno(file), &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
+        close();
+        throw StreamError(filePath + " is a folder, not a world file");
+    }
+    if (known && S_ISREG(info.st_mode)) {
         size = int64_t(info.st_size);
     }
 }
@@ -25,8 +30,9 @@ void DataInputStream::close()
     }
 }
 
-void DataInputStream::fail(int64_t wanted) const
+void DataInputStream::fail(int64_t wanted)
 {
+    noteCutShort();
     throw StreamError(filePath + ": unexpected end of file at byte " + std::to_string(offset) +
                       " (wanted " + std::to_string(wanted) + " more)");
 }

@@ -22,7 +22,7 @@ private:
 // file cannot hold before they allocate anything.
 class DataInputStream {
 public:
-    // Throws StreamError when the file cannot be opened.
+    // Throws StreamError when the file cannot be opened or is a folder.
     explicit DataInputStream(const char* path);
     virtual ~DataInputStream();
     DataInputStream(const DataInputStream&) = delete;
@@ -55,13 +55,36 @@ public:
     bool refused() const { return !refusal.empty(); }
     const std::string& refusalReason() const { return refusal; }
 
+    // Names the part of the file read from now on ("section 4 (lights)"),
+    // for the line that tells where a file cut short ends.
+    void beginSection(const char* name) { sectionName = name; }
+    // The rest of the file is not read: a read ran past its end, or a count
+    // cannot be true. The first reason given is kept.
+    void endEarly(const std::string& reason)
+    {
+        if (earlyEnd.empty()) {
+            earlyEnd = reason;
+        }
+    }
+    // A record that the file's end leaves out, or a read past it; the detail
+    // follows the section and the byte where the file ends.
+    void noteCutShort(const std::string& detail = "")
+    {
+        endEarly("cut short in " + sectionName + " at byte " + std::to_string(offset + remaining()) + detail);
+    }
+    // Why the file was not read to its last section ("cut short in section 2
+    // (zones) at byte 1234"); empty when it was.
+    const std::string& earlyEndReason() const { return earlyEnd; }
+
 private:
     void readExactly(uint8_t* destination, int64_t count);
-    [[noreturn]] void fail(int64_t wanted) const;
+    [[noreturn]] void fail(int64_t wanted);
 
     std::FILE* file = nullptr;
     std::string filePath;
     int64_t size = 0;
     int64_t offset = 0;
     std::string refusal;
+    std::string sectionName = "the file";
+    std::string earlyEnd;
 };

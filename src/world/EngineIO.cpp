@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "effects/PartikelManager.h"
 #include "effects/SkyBox.h"
@@ -67,25 +68,69 @@ EngineIO::~EngineIO()
     }
 }
 
+namespace {
+
+// What a file that is no world file starts with, in words: the number read
+// as the magic, and a hint when it is the JSON the tools build worlds from.
+std::string notAWorldFile(const std::string& path, int32_t magic)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%s is not a world file: it starts with the number %d (0x%08X), not %d",
+                  path.c_str(), magic, uint32_t(magic), EngineIO::Magic);
+    std::string line = text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char(uint32_t(magic) >> shift);
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            continue;
+        }
+        if (c == '{') {
+            line += "; this looks like a JSON description: build it with corvane-world build";
+        }
+        break;
+    }
+    return line;
+}
+
+}  // namespace
+
+// A failure, and a file that ends early however it loads, add one line on
+// stderr that says why; stdout carries only the engine's own words.
 bool EngineIO::loadWorld(const char* path)
 {
     materialManager->clear();
     map->clear();
+    std::unique_ptr<DataInputStream> stream;
     try {
-        DataInputStream in(path);
+        stream = std::make_unique<DataInputStream>(path);
+        DataInputStream& in = *stream;
+        in.beginSection("the header");
         const int32_t magic = in.readInt();
         const int32_t version = in.readInt();
         if (magic != Magic || version != Version) {
             in.close();
+            if (magic != Magic) {
+                std::fprintf(stderr, "corvane: %s\n", notAWorldFile(in.path(), magic).c_str());
+            } else {
+                std::fprintf(stderr, "corvane: %s is a world file of version %d; this engine reads version %d\n",
+                             in.path().c_str(), version, Version);
+            }
             return false;
         }
+        in.beginSection("section 1 (textures and materials)");
         materialManager->readFrom(in);
+        in.beginSection("section 2 (zones)");
         readZones(in, *map);
+        in.beginSection("section 3 (camera)");
         camera->readFrom(in);
+        in.beginSection("section 4 (lights)");
         lightManager->readFrom(in);
+        in.beginSection("section 5 (sky box)");
         skyBox->readFrom(in);
+        in.beginSection("section 6 (animations)");
         animationManager->readFrom(in);
+        in.beginSection("section 7 (sprites and particle systems)");
         partikelManager->readFrom(in);
+        in.beginSection("section 8 (font)");
         textMapper->readFont(in);
         in.close();
         // Checked once every section is read, so the stdout of a file cut
@@ -94,11 +139,19 @@ bool EngineIO::loadWorld(const char* path)
             std::fprintf(stderr, "corvane: world refused: %s: %s\n", in.path().c_str(), in.refusalReason().c_str());
             return false;
         }
+        if (!in.earlyEndReason().empty()) {
+            std::fprintf(stderr, "corvane: %s: %s; what follows is left out\n", in.path().c_str(),
+                         in.earlyEndReason().c_str());
+        }
         return true;
     } catch (const std::exception& e) {
         std::fputs("Fehler beim laden der Texturen", stdout);
         std::fflush(stdout);
-        std::fprintf(stderr, "corvane: loading failed: %s\n", e.what());
+        // Where the file ended says more than the read that met the end.
+        const std::string why = stream && !stream->earlyEndReason().empty()
+                                    ? stream->path() + ": " + stream->earlyEndReason()
+                                    : std::string(e.what());
+        std::fprintf(stderr, "corvane: loading failed: %s\n", why.c_str());
         return false;
     }
 }

@@ -69,7 +69,11 @@ int32_t readWorldInt(DataInputStream& in, Describe describe)
 // reaches the reader's own catch, which prints "EOF".
 [[noreturn]] inline void failAsEndOfFile(DataInputStream& in, const std::string& why)
 {
-    const std::string where = in.path() + ": " + why + " at byte " + std::to_string(in.position());
+    const std::string at = why + " at byte " + std::to_string(in.position());
+    const std::string where = in.path() + ": " + at;
+    // A record larger than what is left, or a count no honest world has:
+    // the file was cut there, or the value is corrupt.
+    in.noteCutShort(", or corrupt: " + at);
     in.skipBytes(in.remaining());
     throw StreamError(where);
 }
@@ -81,11 +85,12 @@ int32_t readWorldInt(DataInputStream& in, Describe describe)
 // moment and one empty record apiece instead of a million exceptions.
 // Returns whether the loop is done.
 template <class Record>
-bool appendRecordsPastTheEnd(const DataInputStream& in, std::vector<std::unique_ptr<Record>>& list, int64_t left)
+bool appendRecordsPastTheEnd(DataInputStream& in, std::vector<std::unique_ptr<Record>>& list, int64_t left)
 {
     if (in.remaining() > 0) {
         return false;
     }
+    in.noteCutShort();
     for (int64_t i = 0; i < left; ++i) {
         list.push_back(std::make_unique<Record>());
         std::fputs("EOF", stdout);

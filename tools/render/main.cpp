@@ -131,8 +131,7 @@ int render(const RenderOptions& options, int32_t threads)
     canvas->engine->setThreads(threads);
     canvas->engine->renderer->setReference(options.reference);
     if (!canvas->loadWorld(options.world.c_str())) {
-        std::fprintf(stderr, "%s: loading %s failed\n", program, options.world.c_str());
-        return exitLoadFailed;
+        return exitLoadFailed;   // the loader has said why, on stderr
     }
     if (!canvas->setViewport(options.width, options.height, options.width, options.height)) {
         std::fprintf(stderr, "%s: out of memory for the frame and depth buffers\n", program);
