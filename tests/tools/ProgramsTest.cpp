@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "io/WorldWriter.h"
 #include "support/TestWorlds.h"
@@ -128,6 +129,29 @@ TEST_F(Programs, WorldCommandsTakeGnuOptionsAndHelp)
     const Outcome plan = run("corvane-world", "plan small world.dat --output=plan.png");
     EXPECT_EQ(plan.exitCode, 0) << plan.err;
     EXPECT_TRUE(fs::exists(folder / "plan.png"));
+}
+
+// A walk read from a file, on a virtual clock that crosses the 32-bit wrap:
+// the camera moves forward while Up is held, 20 units a frame.
+TEST_F(Programs, RenderReadsKeysFromAFileAndStartsTheClockWhereAsked)
+{
+    std::ofstream(folder / "walk.keys") << "# forward for three frames\n0:down:Up\n3:up:Up  # stop\n";
+    const Outcome walk = run("corvane-render", "'small world.dat' --frames=5 --keys=@walk.keys "
+                                               "--clock virtual:4294967290 --trace walk.jsonl");
+    ASSERT_EQ(walk.exitCode, 0) << walk.err;
+    std::ifstream trace(folder / "walk.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(trace, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    const auto z = [](const std::string& line) {
+        const size_t pos = line.find("\"pos\":[");
+        const size_t third = line.find(',', line.find(',', pos) + 1) + 1;
+        return std::stod(line.substr(third));
+    };
+    EXPECT_DOUBLE_EQ(z(lines[2]) - z(lines[0]), 40.0);
+    EXPECT_DOUBLE_EQ(z(lines[4]), z(lines[2]));
 }
 
 TEST_F(Programs, RenderBoundsTheThreadCount)
