@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "engine/Canvas3D.h"
+#include "platform/WorkerPool.h"
 
 #ifndef CORVANE_VERSION
 #define CORVANE_VERSION "unknown"
@@ -117,6 +118,24 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments, const 
     return parsed;
 }
 
+bool applyArguments(const std::vector<std::string>& arguments, const std::vector<Option>& known,
+                    const std::function<bool(const ParsedOption& option, std::string& error)>& apply,
+                    std::string& joined, std::string& error)
+{
+    const ParsedArguments parsed = parseArguments(arguments, known);
+    if (!parsed.error.empty()) {
+        error = parsed.error;
+        return false;
+    }
+    for (const ParsedOption& option : parsed.options) {
+        if (!apply(option, error)) {
+            return false;
+        }
+    }
+    joined = joinOperands(parsed.operands);
+    return true;
+}
+
 std::string joinOperands(const std::vector<std::string>& operands)
 {
     std::string joined;
@@ -179,6 +198,18 @@ std::string resolutionProblem(Size size)
     return "";
 }
 
+bool parseResolution(const std::string& value, Size& size, std::string& error)
+{
+    const std::optional<Size> parsed = parseSize(value);
+    if (!parsed) {
+        error = "--resolution is WxH (e.g. 1280x800), not '" + value + "'";
+        return false;
+    }
+    size = *parsed;
+    error = resolutionProblem(size);
+    return error.empty();
+}
+
 ThreadCount chooseThreads(const std::optional<std::string>& option, const char* environment, int32_t available)
 {
     ThreadCount result;
@@ -202,6 +233,20 @@ ThreadCount chooseThreads(const std::optional<std::string>& option, const char* 
     }
     result.count = int32_t(*count);
     return result;
+}
+
+int32_t threadsToUse(const std::string& program, const std::optional<std::string>& option)
+{
+    const int32_t available = WorkerPool::hardwareThreads();
+    const ThreadCount threads = chooseThreads(option, std::getenv("CORVANE_THREADS"), available);
+    if (!threads.error.empty()) {
+        std::fprintf(stderr, "%s\n", errorLine(program, threads.error).c_str());
+        return 0;
+    }
+    if (!threads.note.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), threads.note.c_str());
+    }
+    return threads.count > 0 ? threads.count : available;
 }
 
 std::string versionLine(const std::string& program) { return program + " " + CORVANE_VERSION; }

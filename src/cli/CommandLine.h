@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,13 @@ struct ParsedArguments {
 // a missing value or a value given to a flag is an error naming it.
 ParsedArguments parseArguments(const std::vector<std::string>& arguments, const std::vector<Option>& known);
 
+// parseArguments, then each option in order handed to apply, which may refuse
+// it with a message; the operands joined by spaces go to joined. False with
+// the first error.
+bool applyArguments(const std::vector<std::string>& arguments, const std::vector<Option>& known,
+                    const std::function<bool(const ParsedOption& option, std::string& error)>& apply,
+                    std::string& joined, std::string& error);
+
 // The operands joined by single spaces: a path with spaces works quoted or not.
 std::string joinOperands(const std::vector<std::string>& operands);
 
@@ -54,6 +62,8 @@ std::optional<Size> parseSize(const std::string& text);
 // words, as the frame buffer's bitmap rows must). An empty string when the
 // size is good, else why not.
 std::string resolutionProblem(Size size);
+// A --resolution value WxH that the engine can render at; false with why not.
+bool parseResolution(const std::string& value, Size& size, std::string& error);
 
 // The thread count: the --threads value if given, else CORVANE_THREADS if
 // set, else 0 (the program's default). A count above the processors the
@@ -65,6 +75,10 @@ struct ThreadCount {
     std::string error;
 };
 ThreadCount chooseThreads(const std::optional<std::string>& option, const char* environment, int32_t available);
+// The count a program runs with: chooseThreads on CORVANE_THREADS and the
+// processors this process may use, the default being all of them; its note
+// or error printed as the program's line on stderr. 0 when refused.
+int32_t threadsToUse(const std::string& program, const std::optional<std::string>& option);
 
 // "corvane-render 0.1.0".
 std::string versionLine(const std::string& program);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "cli/CommandLine.h"
 #include "engine/Canvas3D.h"
@@ -10,29 +9,12 @@
 #include "platform/Clock.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MemorySurface.h"
-#include "platform/WorkerPool.h"
 
 namespace host {
 
 namespace {
 
 constexpr const char* program = "corvane";
-
-// --threads, else CORVANE_THREADS, else all cores the process may use; the
-// picture is the same for every count. 0 when the count is refused.
-int32_t chooseThreads(const HostOptions& options)
-{
-    const int32_t available = WorkerPool::hardwareThreads();
-    const cli::ThreadCount threads = cli::chooseThreads(options.threads, std::getenv("CORVANE_THREADS"), available);
-    if (!threads.error.empty()) {
-        std::fprintf(stderr, "%s\n", cli::errorLine(program, threads.error).c_str());
-        return 0;
-    }
-    if (!threads.note.empty()) {
-        std::fprintf(stderr, "%s: %s\n", program, threads.note.c_str());
-    }
-    return threads.count > 0 ? threads.count : available;
-}
 
 }  // namespace
 
@@ -64,7 +46,8 @@ int hostMain(const std::vector<std::string>& arguments, platform::Window& window
         std::printf("%s\n", cli::versionLine(program).c_str());
         return ExitClosed;
     }
-    const int32_t threads = chooseThreads(options);
+    // The picture is the same for every thread count.
+    const int32_t threads = cli::threadsToUse(program, options.threads);
     if (threads == 0) {
         return ExitFailed;
     }

@@ -56,22 +56,21 @@ bool parseScale(const std::string& value, ScaleMode& scale)
     return false;
 }
 
+// WxH, or window: the frame follows the client size.
 bool parseResolution(const std::string& value, HostOptions& options, std::string& error)
 {
     if (value == "window") {
         options.followWindow = true;
         return true;
     }
-    const std::optional<cli::Size> size = cli::parseSize(value);
-    if (!size) {
-        error = "--resolution is WxH (e.g. 1280x800) or window, not '" + value + "'";
+    cli::Size size;
+    if (!cli::parseResolution(value, size, error)) {
         return false;
     }
-    error = cli::resolutionProblem(*size);
     options.followWindow = false;
-    options.resolutionWidth = size->width;
-    options.resolutionHeight = size->height;
-    return error.empty();
+    options.resolutionWidth = size.width;
+    options.resolutionHeight = size.height;
+    return true;
 }
 
 bool apply(const cli::ParsedOption& option, HostOptions& options, std::string& error)
@@ -115,18 +114,10 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
         {"help", false, 'h'},  {"version"},        {"scale", true},   {"fullscreen"},
         {"window", true},      {"vsync"},          {"resolution", true}, {"threads", true},
     };
-    const cli::ParsedArguments parsed = cli::parseArguments(arguments, known);
-    if (!parsed.error.empty()) {
-        error = parsed.error;
-        return false;
-    }
-    for (const cli::ParsedOption& option : parsed.options) {
-        if (!apply(option, options, error)) {
-            return false;
-        }
-    }
-    options.world = cli::joinOperands(parsed.operands);
-    return true;
+    return cli::applyArguments(
+        arguments, known,
+        [&options](const cli::ParsedOption& option, std::string& refusal) { return apply(option, options, refusal); },
+        options.world, error);
 }
 
 }  // namespace host

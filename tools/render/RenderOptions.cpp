@@ -91,19 +91,6 @@ bool parseKeys(const std::string& value, std::vector<KeyEvent>& keys, std::strin
     return true;
 }
 
-bool parseResolution(const std::string& value, RenderOptions& options, std::string& error)
-{
-    const std::optional<cli::Size> size = cli::parseSize(value);
-    if (!size) {
-        error = "--resolution is WxH (e.g. 1280x800), not '" + value + "'";
-        return false;
-    }
-    options.width = size->width;
-    options.height = size->height;
-    error = cli::resolutionProblem(*size);
-    return error.empty();
-}
-
 bool apply(const cli::ParsedOption& option, RenderOptions& options, std::string& error)
 {
     const std::string& name = option.name;
@@ -118,7 +105,13 @@ bool apply(const cli::ParsedOption& option, RenderOptions& options, std::string&
         return parseClock(value, options, error);
     }
     if (name == "resolution") {
-        return parseResolution(value, options, error);
+        cli::Size size;
+        if (!cli::parseResolution(value, size, error)) {
+            return false;
+        }
+        options.width = size.width;
+        options.height = size.height;
+        return true;
     }
     if (name == "png") {
         options.png = value;
@@ -152,17 +145,12 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
         {"threads", true}, {"reference"},        {"resolution", true},
         {"help", false, 'h'}, {"version"},
     };
-    const cli::ParsedArguments parsed = cli::parseArguments(arguments, known);
-    if (!parsed.error.empty()) {
-        error = parsed.error;
+    const auto applyOne = [&options](const cli::ParsedOption& option, std::string& refusal) {
+        return apply(option, options, refusal);
+    };
+    if (!cli::applyArguments(arguments, known, applyOne, options.world, error)) {
         return false;
     }
-    for (const cli::ParsedOption& option : parsed.options) {
-        if (!apply(option, options, error)) {
-            return false;
-        }
-    }
-    options.world = cli::joinOperands(parsed.operands);
     if (options.world.empty() && !options.help && !options.version) {
         error = "no world file given";
         return false;

@@ -3,7 +3,6 @@
 // tick: key events, render), so what it writes is what the window would show.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -17,7 +16,6 @@
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "platform/Clock.h"
-#include "platform/WorkerPool.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -167,22 +165,6 @@ int render(const RenderOptions& options, int32_t threads)
     return 0;
 }
 
-// --threads, else CORVANE_THREADS, else every core it may use; 0 when the
-// count is refused.
-int32_t chooseThreads(const RenderOptions& options)
-{
-    const int32_t available = WorkerPool::hardwareThreads();
-    const cli::ThreadCount threads = cli::chooseThreads(options.threads, std::getenv("CORVANE_THREADS"), available);
-    if (!threads.error.empty()) {
-        std::fprintf(stderr, "%s\n", cli::errorLine(program, threads.error).c_str());
-        return 0;
-    }
-    if (!threads.note.empty()) {
-        std::fprintf(stderr, "%s: %s\n", program, threads.note.c_str());
-    }
-    return threads.count > 0 ? threads.count : available;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -201,7 +183,7 @@ int main(int argc, char** argv)
         std::printf("%s\n", cli::versionLine(program).c_str());
         return 0;
     }
-    const int32_t threads = chooseThreads(options);
+    const int32_t threads = cli::threadsToUse(program, options.threads);
     if (threads == 0) {
         return exitError;
     }
