@@ -212,25 +212,21 @@ bool SurfaceCache::canCopy(const Texture& texture)
            texture.palette.size() >= 768;
 }
 
-// Surfaces differ in size, so their rows are handed out a few at a time
-// rather than dealt out in advance.
-void SurfaceCache::fillPending()
+void SurfaceCache::fillPending(size_t piece)
 {
-    // Most frames have nothing waiting: reading the counter, unlike taking
-    // from it, does not make the threads queue for its cache line.
-    if (nextPending.load(std::memory_order_relaxed) >= pending.size()) {
-        return;
-    }
-    for (size_t i = nextPending++; i < pending.size(); i = nextPending++) {
-        fill(*pending[i].surface, pending[i].recipe, pending[i].firstRow, pending[i].endRow);
-    }
+    const PendingFill& waiting = pending[piece];
+    fill(*waiting.surface, waiting.recipe, waiting.firstRow, waiting.endRow);
 }
 
-void SurfaceCache::endPending()
+void SurfaceCache::fillPending()
 {
-    pending.clear();
-    nextPending = 0;
+    for (size_t piece = 0; piece < pending.size(); ++piece) {
+        fillPending(piece);
+    }
+    endPending();
 }
+
+void SurfaceCache::endPending() { pending.clear(); }
 
 std::unique_ptr<Surface> SurfaceCache::allocate(int32_t id, const Texture& texture)
 {
