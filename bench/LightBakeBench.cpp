@@ -146,12 +146,7 @@ void BM_SampleTilesThreads(benchmark::State& state)
         lights->deferredSamples = &plans;
         world.sampleAll();
         lights->deferredSamples = nullptr;
-        std::atomic<size_t> next{0};
-        pool.run([&](int32_t) {
-            for (size_t i = next++; i < plans.size(); i = next++) {
-                LightManager::takeSamples(plans[i]);
-            }
-        });
+        pool.runOver(plans.size(), [&](int32_t, size_t i) { LightManager::takeSamples(plans[i]); });
         benchmark::DoNotOptimize(world.tiles.front()->lightSamples);
     }
     state.SetItemsProcessed(state.iterations() * tileCount);

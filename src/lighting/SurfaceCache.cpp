@@ -1,13 +1,13 @@
 #include "lighting/SurfaceCache.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
 
 #include "lighting/LightMap.h"
+#include "lighting/TexelRun.h"
+#include "platform/Lanes.h"
 #include "world/Texture.h"
 
 namespace {
@@ -26,73 +26,7 @@ constexpr std::array<uint8_t, 256> identityRow = [] {
 
 constexpr size_t paletteBytes = 768;
 
-// Texels of one row for the 8-lane fill: their palette indices, the palette
-// (with room for a 4-byte read at its last entry), and either a light value
-// per texel (raised by the brightness, at most 255) or one level for all
-// (256: unlit, the colour as it is).
-struct TexelRun {
-    const uint8_t* palette;
-    const uint8_t* index;
-    const uint8_t* light;
-    uint8_t brightness;
-    int32_t level;
-    bool marked;
-    int32_t key;
-    uint8_t* out;
-};
-
-// The levels of the eight texels from `done` on, one per 32-bit lane.
-__attribute__((target("avx2"))) __m256i levelsOf(const TexelRun& run, int32_t done)
-{
-    if (!run.light) {
-        return _mm256_set1_epi32(run.level);
-    }
-    const __m128i light = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(run.light + done));
-    return _mm256_cvtepu8_epi32(_mm_adds_epu8(light, _mm_set1_epi8(char(run.brightness))));
-}
-
-// The first count / 8 * 8 texels, eight at a time, exactly as the plain
-// fill makes them: each colour byte c becomes (c * level) >> 8 (the
-// multiplication table's entry) in 16-bit lanes, where c * 256 still fits.
-// Returns how many were done.
-__attribute__((target("avx2"))) int32_t fillGroups(const TexelRun& run, int32_t count)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    int32_t done = 0;
-    for (; done + 8 <= count; done += 8) {
-        const __m256i index = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run.index + done)));
-        const __m256i offsets = _mm256_add_epi32(index, _mm256_slli_epi32(index, 1));
-        const __m256i colours = _mm256_i32gather_epi32(reinterpret_cast<const int*>(run.palette), offsets, 1);
-        const __m256i levels = levelsOf(run, done);
-        // Each level in both 16-bit halves of its lane, then beside the four
-        // bytes of its texel as the byte-to-word unpacking lays them out.
-        const __m256i twice = _mm256_or_si256(levels, _mm256_slli_epi32(levels, 16));
-        const __m256i low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(colours, zero), _mm256_unpacklo_epi32(twice, twice));
-        const __m256i high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(colours, zero), _mm256_unpackhi_epi32(twice, twice));
-        const __m256i lit = _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8));
-        if (run.marked) {
-            const __m256i shown =
-                _mm256_andnot_si256(_mm256_cmpeq_epi32(index, _mm256_set1_epi32(run.key)), _mm256_set1_epi32(1 << 24));
-            const __m256i texels = _mm256_or_si256(_mm256_and_si256(lit, _mm256_set1_epi32(0x00ffffff)), shown);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.out + 4 * size_t(done)), texels);
-            continue;
-        }
-        // Per half: four texels' red, green, blue in the first twelve bytes;
-        // the low half's spare four are overwritten by the high half.
-        const __m256i order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
-                                               8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-        const __m256i rgb = _mm256_shuffle_epi8(lit, order);
-        uint8_t* to = run.out + 3 * size_t(done);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(rgb));
-        const __m128i upper = _mm256_extracti128_si256(rgb, 1);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 12), upper);
-        const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(upper, 8));
-        std::memcpy(to + 20, &last, 4);
-    }
-    return done;
-}
-
-const bool wideFills = __builtin_cpu_supports("avx2");
+const bool wideFills = lanes::wideLanesRun();
 
 }  // namespace
 
@@ -278,25 +212,21 @@ bool SurfaceCache::canCopy(const Texture& texture)
            texture.palette.size() >= 768;
 }
 
-// Surfaces differ in size, so their rows are handed out a few at a time
-// rather than dealt out in advance.
-void SurfaceCache::fillPending()
+void SurfaceCache::fillPending(size_t piece)
 {
-    // Most frames have nothing waiting: reading the counter, unlike taking
-    // from it, does not make the threads queue for its cache line.
-    if (nextPending.load(std::memory_order_relaxed) >= pending.size()) {
-        return;
-    }
-    for (size_t i = nextPending++; i < pending.size(); i = nextPending++) {
-        fill(*pending[i].surface, pending[i].recipe, pending[i].firstRow, pending[i].endRow);
-    }
+    const PendingFill& waiting = pending[piece];
+    fill(*waiting.surface, waiting.recipe, waiting.firstRow, waiting.endRow);
 }
 
-void SurfaceCache::endPending()
+void SurfaceCache::fillPending()
 {
-    pending.clear();
-    nextPending = 0;
+    for (size_t piece = 0; piece < pending.size(); ++piece) {
+        fillPending(piece);
+    }
+    endPending();
 }
+
+void SurfaceCache::endPending() { pending.clear(); }
 
 std::unique_ptr<Surface> SurfaceCache::allocate(int32_t id, const Texture& texture)
 {

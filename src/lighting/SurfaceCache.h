@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -40,11 +39,15 @@ public:
     int32_t rebuildLit(int32_t id, const Texture& texture, const LightMap* lightMap, uint8_t brightness,
                        bool deferFill = false);
     bool hasPending() const { return !pending.empty(); }
-    // Fills waiting surfaces, a few rows at a time, each taken by the first
-    // caller to reach it, until none is left: any number of threads may call
-    // it at once, and only the pixels of the waiting surfaces are written.
+    // The waiting surfaces come in pieces of a few rows each (surfaces differ
+    // in size); fillPending(i) fills piece i. Pieces share no byte, so any
+    // number of threads may fill different pieces at once; only the pixels
+    // of the waiting surfaces are written.
+    size_t pendingCount() const { return pending.size(); }
+    void fillPending(size_t piece);
+    // Every piece, then endPending.
     void fillPending();
-    // Forgets the waiting surfaces once every caller of fillPending is done.
+    // Forgets the waiting surfaces once every piece is filled.
     void endPending();
     // Marks a found surface as used (age 0).
     Surface* find(int32_t id);
@@ -100,5 +103,4 @@ private:
     void fill(Surface& surface, const Recipe& recipe, int32_t firstRow, int32_t endRow) const;
 
     std::vector<PendingFill> pending;
-    std::atomic<size_t> nextPending = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/WorkerPool.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include <sched.h>
 
@@ -14,6 +15,8 @@ inline void relax()
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
 #else
     std::this_thread::yield();
 #endif
@@ -22,124 +25,122 @@ inline void relax()
 // Spinning checks the clock only every so many rounds.
 constexpr int roundsPerClockRead = 64;
 
+constexpr uint64_t stretchOf(uint64_t begin, uint64_t end) { return end << 32 | begin; }
+
 }  // namespace
 
 WorkerPool::WorkerPool(int32_t parts)
-    : stretches(std::make_unique<CacheAligned<Stretch>[]>(size_t(std::max(parts, 1)))),
-      finished(size_t(std::max(parts - 1, 0))),
-      crowded(parts > hardwareThreads())
 {
+    parts = std::clamp(parts, 1, maxParts);
+    stretches = std::make_unique<CacheAligned<std::atomic<uint64_t>>[]>(size_t(parts));
     for (int32_t part = 1; part < parts; ++part) {
-        threads.emplace_back([this, part] { serve(part); });
+        try {
+            threads.emplace_back([this, part] { serve(part); });
+        } catch (const std::system_error&) {
+            // The system starts no more threads: the pool works with those it has.
+            break;
+        }
     }
+    crowded = size() > hardwareThreads();
 }
 
 WorkerPool::~WorkerPool()
 {
     stopping.store(true);
-    {
-        // Taken so that a thread between its last look and its wait cannot
-        // miss the notification.
-        std::lock_guard<std::mutex> lock(mutex);
-    }
-    started.notify_all();
+    generation.fetch_add(1);
+    generation.notify_all();
     for (std::thread& thread : threads) {
         thread.join();
     }
 }
 
-void WorkerPool::run(const std::function<void(int32_t)>& work)
+void WorkerPool::runOver(size_t count, const std::function<void(int32_t, size_t)>& work)
 {
-    launch(work);
-    work(0);
-    awaitParts();
-    job = nullptr;
+    constexpr size_t most = UINT32_MAX;
+    for (size_t first = 0; first < count; first += most) {
+        const uint32_t part = uint32_t(std::min(most, count - first));
+        if (first == 0) {
+            runPart(part, work);
+            continue;
+        }
+        runPart(part, [&](int32_t p, size_t i) { work(p, first + i); });
+    }
 }
 
-void WorkerPool::runOver(size_t count, const std::function<void(int32_t, size_t)>& work,
-                         const std::function<void(int32_t)>& then)
+void WorkerPool::runPart(uint32_t count, const std::function<void(int32_t, size_t)>& work)
 {
-    const size_t parts = size_t(size());
-    for (size_t part = 0; part < parts; ++part) {
-        Stretch& stretch = stretches[part].value;
-        stretch.next.store(part * count / parts, std::memory_order_relaxed);
-        stretch.end = (part + 1) * count / parts;
+    const uint64_t parts = uint64_t(size());
+    job.store(&work, std::memory_order_relaxed);
+    total.store(count, std::memory_order_relaxed);
+    done.store(0, std::memory_order_relaxed);
+    // A thread still looking over the last job's stretches may take an item
+    // of this one as soon as its stretch is stored: the release makes the
+    // job, its total and the cleared count visible to it first.
+    for (uint64_t part = 0; part < parts; ++part) {
+        stretches[part].value.store(stretchOf(part * count / parts, (part + 1) * count / parts),
+                                    std::memory_order_release);
     }
-    // A finished stretch is seen by reading its counter: taking from it would
-    // make every thread that finishes queue for the lines of all the others.
-    run([&](int32_t part) {
-        for (size_t k = 0; k < parts; ++k) {
-            Stretch& stretch = stretches[(size_t(part) + k) % parts].value;
-            while (stretch.next.load(std::memory_order_relaxed) < stretch.end) {
-                const size_t i = stretch.next++;
-                if (i >= stretch.end) {
-                    break;
-                }
-                work(part, i);
-            }
-        }
-        if (then) {
-            then(part);
-        }
-    });
-}
-
-void WorkerPool::launch(const std::function<void(int32_t)>& work)
-{
-    if (threads.empty()) {
-        return;
-    }
-    job = &work;
-    // Sequentially consistent with the sleepers count below and in awaitJob:
+    // Sequentially consistent with the sleepers count here and in serve:
     // either this sees a thread going to sleep and wakes it, or that thread
     // sees the new generation and does not sleep.
     generation.fetch_add(1);
     if (sleepers.load() > 0) {
-        { std::lock_guard<std::mutex> lock(mutex); }
-        started.notify_all();
+        generation.notify_all();
+    }
+    takeItems(0);
+    awaitDone(count);
+}
+
+void WorkerPool::takeItems(int32_t part)
+{
+    const size_t parts = size_t(size());
+    for (size_t k = 0; k < parts; ++k) {
+        std::atomic<uint64_t>& stretch = stretches[(size_t(part) + k) % parts].value;
+        // A finished stretch is seen by reading it: taking from it would make
+        // every thread that finishes queue for the lines of all the others.
+        uint64_t seen = stretch.load(std::memory_order_relaxed);
+        while (uint32_t(seen) < uint32_t(seen >> 32)) {
+            // Succeeds only while the stretch still holds what was read, so
+            // the item taken belongs to the job the stretch was set for, and
+            // that job cannot end before this item is done.
+            if (!stretch.compare_exchange_weak(seen, seen + 1, std::memory_order_acquire,
+                                               std::memory_order_relaxed)) {
+                continue;
+            }
+            const uint32_t count = total.load(std::memory_order_relaxed);
+            (*job.load(std::memory_order_relaxed))(part, uint32_t(seen));
+            // The last item wakes a caller that went to sleep (sequentially
+            // consistent with its flag, as for the sleepers above).
+            if (done.fetch_add(1) + 1 == count && callerAsleep.load()) {
+                done.notify_one();
+            }
+            seen = stretch.load(std::memory_order_relaxed);
+        }
     }
 }
 
-// The other parts are as short as this thread's own, so waiting for them is
-// a spin; past the watch time (a thread that lost its core) it yields.
-void WorkerPool::awaitParts()
+// The items still in flight are as short as the caller's own, so waiting for
+// them is a watch; past the watch time (a thread that lost its processor in
+// the middle of an item) the caller sleeps until the last one is done.
+void WorkerPool::awaitDone(uint32_t count)
 {
     const steady_clock::time_point deadline = steady_clock::now() + watchTime;
-    bool yielding = false;
-    const uint64_t current = generation.load(std::memory_order_relaxed);
-    const auto allFinished = [&] {
-        for (const CacheAligned<std::atomic<uint64_t>>& part : finished) {
-            if (part.value.load(std::memory_order_acquire) != current) {
-                return false;
-            }
+    for (int round = 1;; ++round) {
+        const uint32_t now = done.load(std::memory_order_acquire);
+        if (now == count) {
+            return;
         }
-        return true;
-    };
-    for (int round = 1; !allFinished(); ++round) {
-        if (yielding) {
-            std::this_thread::yield();
+        pause();
+        if (round % roundsPerClockRead != 0 || steady_clock::now() < deadline) {
             continue;
         }
-        pause();
-        yielding = round % roundsPerClockRead == 0 && steady_clock::now() > deadline;
-    }
-}
-
-bool WorkerPool::awaitJob(uint64_t seen)
-{
-    const auto due = [&] { return generation.load(std::memory_order_acquire) != seen || stopping.load(); };
-    const steady_clock::time_point deadline = steady_clock::now() + watchTime;
-    for (int round = 1; !due(); ++round) {
-        pause();
-        if (round % roundsPerClockRead == 0 && steady_clock::now() > deadline) {
-            std::unique_lock<std::mutex> lock(mutex);
-            sleepers.fetch_add(1);
-            started.wait(lock, due);
-            sleepers.fetch_sub(1);
-            break;
+        callerAsleep.store(true);
+        for (uint32_t seen = done.load(); seen != count; seen = done.load()) {
+            done.wait(seen);
         }
+        callerAsleep.store(false);
+        return;
     }
-    return !stopping.load();
 }
 
 // The processors this process may run on (a CPU set or affinity mask can
@@ -164,12 +165,25 @@ void WorkerPool::pause() const
     }
 }
 
+// Watch for a new job, then sleep on the generation until one comes.
 void WorkerPool::serve(int32_t part)
 {
-    uint64_t seen = 0;
-    while (awaitJob(seen)) {
+    // Not the generation at the time this thread starts: the first job may
+    // have been handed out before.
+    uint32_t seen = 0;
+    while (!stopping.load()) {
+        const steady_clock::time_point deadline = steady_clock::now() + watchTime;
+        for (int round = 1; generation.load(std::memory_order_acquire) == seen; ++round) {
+            pause();
+            if (round % roundsPerClockRead == 0 && steady_clock::now() > deadline) {
+                sleepers.fetch_add(1);
+                generation.wait(seen);
+                sleepers.fetch_sub(1);
+            }
+        }
         seen = generation.load(std::memory_order_acquire);
-        (*job)(part);
-        finished[size_t(part - 1)].value.store(seen, std::memory_order_release);
+        if (!stopping.load()) {
+            takeItems(part);
+        }
     }
 }

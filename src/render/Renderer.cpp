@@ -321,23 +321,24 @@ void Renderer::drawQueuedBlocks()
 }
 
 // Planning reads the surfaces' sizes, never their pixels, so the surfaces
-// waiting for their pixels are filled in the same job, after the threads'
-// share of the triangles: a job of their own would cost the threads one
-// more meeting.
+// waiting for their pixels are filled in the same job, after the triangles:
+// a job of their own would cost the threads one more meeting.
 void Renderer::planQueuedTriangles()
 {
     const float focal = frustum ? float(frustum->focal) : 0.0f;
     const uint32_t first = queue.preparePlans(pool->size());
-    pool->runOver(
-        queue.triangleCount() - first,
-        [&](int32_t part, size_t i) {
-            const uint32_t triangle = first + uint32_t(i);
-            const Coverage coverage = queue.coverageOf(triangle);
-            TextureMapper& mapper = *workers[size_t(part)];
-            mapper.setCoverage(coverage, coverageMask.data());
-            mapper.planTriangle(queue, triangle, part, height, focal, frameBuffer, depthFor(coverage), width);
-        },
-        [this](int32_t) { surfaceCache->fillPending(); });
+    const size_t triangles = queue.triangleCount() - first;
+    pool->runOver(triangles + surfaceCache->pendingCount(), [&](int32_t part, size_t i) {
+        if (i >= triangles) {
+            surfaceCache->fillPending(i - triangles);
+            return;
+        }
+        const uint32_t triangle = first + uint32_t(i);
+        const Coverage coverage = queue.coverageOf(triangle);
+        TextureMapper& mapper = *workers[size_t(part)];
+        mapper.setCoverage(coverage, coverageMask.data());
+        mapper.planTriangle(queue, triangle, part, height, focal, frameBuffer, depthFor(coverage), width);
+    });
     surfaceCache->endPending();
 }
 
@@ -367,7 +368,6 @@ void Renderer::fillPendingSurfaces()
         return;
     }
     surfaceCache->fillPending();
-    surfaceCache->endPending();
 }
 
 void Renderer::drawParticles(const std::vector<Partikel*>& particles)

@@ -150,9 +150,6 @@ private:
     bool startSpan(int32_t row, SpanStart& span) const;
     void drawStarted(const SpanStart* started, int32_t count);
     void drawSpan(const SpanStart& span);
-    template <Coverage coverage>
-    void drawFastOf(const SpanStart* started, int32_t count);
-    template <bool keyed, Coverage coverage>
     void drawSpansFast(const SpanStart* started, int32_t count);
 
     // Texture bounds (the texel limits in spans also keep reads within the surface).

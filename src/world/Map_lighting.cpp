@@ -64,12 +64,7 @@ private:
 template <class Work>
 void shareOut(WorkerPool& pool, size_t count, const Work& work)
 {
-    std::atomic<size_t> next{0};
-    pool.run([&](int32_t) {
-        for (size_t i = next++; i < count; i = next++) {
-            work(i);
-        }
-    });
+    pool.runOver(count, [&](int32_t, size_t i) { work(i); });
 }
 
 // Every tile of the map, in zone and tile order, gathered by all threads: a
@@ -168,16 +163,13 @@ void buildLightMapsInParallel(const Map& map, BakeProgress& progress, WorkerPool
     for (size_t line : progress.lines()) {
         mapsBeforeLine.push_back(size_t(std::lower_bound(tileOfMap.begin(), tileOfMap.end(), line) - tileOfMap.begin()));
     }
-    std::atomic<size_t> next{0};
     std::atomic<size_t> filled{0};
     size_t linesShown = 0;
-    pool.run([&](int32_t part) {
-        for (size_t i = next++; i < maps.size(); i = next++) {
-            LightManager::spreadSamples(*maps[i].first, *maps[i].second);
-            const size_t done = ++filled;
-            for (; part == 0 && linesShown < mapsBeforeLine.size() && mapsBeforeLine[linesShown] <= done; ++linesShown) {
-                progress.reach(progress.lines()[linesShown]);
-            }
+    pool.runOver(maps.size(), [&](int32_t part, size_t i) {
+        LightManager::spreadSamples(*maps[i].first, *maps[i].second);
+        const size_t done = ++filled;
+        for (; part == 0 && linesShown < mapsBeforeLine.size() && mapsBeforeLine[linesShown] <= done; ++linesShown) {
+            progress.reach(progress.lines()[linesShown]);
         }
     });
     progress.reach(tiles.size());

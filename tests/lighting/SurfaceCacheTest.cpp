@@ -398,7 +398,7 @@ TEST_F(SurfaceCacheTest, SurfaceFilledByThreadsInRowsEqualsTheImmediateOne)
     const auto expected = cache().slots[size_t(immediate)]->pixels;
     const int32_t deferred = cache().addLit(*texture, &map, 90, true);
     WorkerPool pool(4);
-    pool.run([&](int32_t) { cache().fillPending(); });
+    pool.runOver(cache().pendingCount(), [&](int32_t, size_t piece) { cache().fillPending(piece); });
     cache().endPending();
     EXPECT_EQ(cache().slots[size_t(deferred)]->pixels, expected);
 }

@@ -6,33 +6,34 @@
 #include <vector>
 
 #include <sched.h>
+#include <time.h>
 
 #include "platform/WorkerPool.h"
 
 namespace {
 
-// Every part of every job exactly once, whether the threads are still
+// Every item of every job exactly once, whether the threads are still
 // watching for work (jobs back to back) or asleep (a pause longer than the
-// watch time before each job): a lost wake-up hangs, a part run twice or
-// skipped shows in the counts.
+// watch time before each job): a lost wake-up hangs, an item run twice or
+// skipped shows in the counts, and plain writes are visible on return.
 class WorkerPoolJobs : public ::testing::TestWithParam<bool> {};
 
-TEST_P(WorkerPoolJobs, EveryPartRunsOncePerJob)
+TEST_P(WorkerPoolJobs, EveryItemRunsOncePerJob)
 {
     const bool pauseBetweenJobs = GetParam();
     const int32_t parts = 5;
+    const size_t items = 7;
     const int jobs = pauseBetweenJobs ? 40 : 3000;
     WorkerPool pool(parts);
     ASSERT_EQ(pool.size(), parts);
-    std::vector<int> runs(parts, 0);  // each part writes only its own entry
+    std::vector<int> runs(items, 0);  // each item writes only its own entry
     for (int job = 0; job < jobs; ++job) {
         if (pauseBetweenJobs) {
             std::this_thread::sleep_for(WorkerPool::watchTime * 5);
         }
-        pool.run([&](int32_t part) { ++runs[size_t(part)]; });
-        // Plain writes of the parts are visible once run returns.
-        for (int32_t part = 0; part < parts; ++part) {
-            ASSERT_EQ(runs[size_t(part)], job + 1) << "part " << part << " after job " << job;
+        pool.runOver(items, [&](int32_t, size_t i) { ++runs[i]; });
+        for (size_t i = 0; i < items; ++i) {
+            ASSERT_EQ(runs[i], job + 1) << "item " << i << " after job " << job;
         }
     }
 }
@@ -41,16 +42,26 @@ INSTANTIATE_TEST_SUITE_P(Pool, WorkerPoolJobs, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AsleepBetweenJobs" : "BackToBack"; });
 
 // More parts than processors: waiting threads make way for working ones, and
-// every part still runs once per job.
-TEST(WorkerPool, MorePartsThanProcessorsStillRunEveryPartOnce)
+// every item still runs once per job.
+TEST(WorkerPool, MorePartsThanProcessorsStillRunEveryItemOnce)
 {
     const int32_t parts = WorkerPool::hardwareThreads() + 3;
     WorkerPool pool(parts);
-    std::vector<int> runs(size_t(parts), 0);
+    std::vector<int> runs(size_t(parts) * 2, 0);
     for (int job = 0; job < 200; ++job) {
-        pool.run([&](int32_t part) { ++runs[size_t(part)]; });
+        pool.runOver(runs.size(), [&](int32_t, size_t i) { ++runs[i]; });
     }
-    EXPECT_EQ(runs, std::vector<int>(size_t(parts), 200));
+    EXPECT_EQ(runs, std::vector<int>(runs.size(), 200));
+}
+
+// A count no machine has threads for is capped; the pool still works.
+TEST(WorkerPool, HugePartCountIsCapped)
+{
+    WorkerPool pool(100000);
+    EXPECT_EQ(pool.size(), WorkerPool::maxParts);
+    std::atomic<int> total{0};
+    pool.runOver(1000, [&](int32_t, size_t) { ++total; });
+    EXPECT_EQ(total.load(), 1000);
 }
 
 // The processors counted are those the process may run on: a thread held to
@@ -74,27 +85,46 @@ TEST(WorkerPool, HardwareThreadsFollowTheAffinityMask)
     EXPECT_EQ(WorkerPool::hardwareThreads(), CPU_COUNT(&before));
 }
 
-TEST(WorkerPool, PartZeroRunsOnTheCallingThreadAndTheOthersElsewhere)
+// Part 0 is the caller; every other part number is one thread of the pool,
+// the same in every job (what per-thread scratch relies on).
+TEST(WorkerPool, PartNumbersNameThreads)
 {
-    WorkerPool pool(3);
-    std::vector<std::thread::id> ids(3);
-    pool.run([&](int32_t part) { ids[size_t(part)] = std::this_thread::get_id(); });
-    EXPECT_EQ(ids[0], std::this_thread::get_id());
-    EXPECT_NE(ids[1], std::this_thread::get_id());
-    EXPECT_NE(ids[2], std::this_thread::get_id());
-    EXPECT_NE(ids[1], ids[2]);
+    const int32_t parts = 3;
+    WorkerPool pool(parts);
+    std::vector<std::thread::id> threadOf(parts);
+    std::vector<std::atomic<int>> mismatches(parts);
+    for (int job = 0; job < 200; ++job) {
+        pool.runOver(64, [&](int32_t part, size_t) {
+            ASSERT_GE(part, 0);
+            ASSERT_LT(part, parts);
+            // Only part's own thread writes threadOf[part].
+            if (threadOf[size_t(part)] == std::thread::id()) {
+                threadOf[size_t(part)] = std::this_thread::get_id();
+            }
+            mismatches[size_t(part)] += threadOf[size_t(part)] != std::this_thread::get_id() ? 1 : 0;
+        });
+    }
+    EXPECT_EQ(threadOf[0], std::this_thread::get_id());
+    for (int32_t part = 0; part < parts; ++part) {
+        EXPECT_EQ(mismatches[size_t(part)].load(), 0) << "part " << part;
+        if (part > 0 && threadOf[size_t(part)] != std::thread::id()) {
+            EXPECT_NE(threadOf[size_t(part)], std::this_thread::get_id());
+        }
+    }
 }
 
 TEST(WorkerPool, OnePartIsTheCallerAlone)
 {
     WorkerPool pool(1);
     EXPECT_EQ(pool.size(), 1);
-    std::thread::id ran;
-    pool.run([&](int32_t part) {
+    int ran = 0;
+    const std::thread::id caller = std::this_thread::get_id();
+    pool.runOver(5, [&](int32_t part, size_t) {
         EXPECT_EQ(part, 0);
-        ran = std::this_thread::get_id();
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        ++ran;
     });
-    EXPECT_EQ(ran, std::this_thread::get_id());
+    EXPECT_EQ(ran, 5);
 }
 
 // A pool is destroyed with its threads watching for work and with them
@@ -104,14 +134,49 @@ TEST(WorkerPool, DestroyedWhileWatchingOrAsleep)
     std::atomic<int> total{0};
     {
         WorkerPool watching(4);
-        watching.run([&](int32_t) { ++total; });
+        watching.runOver(4, [&](int32_t, size_t) { ++total; });
     }
     {
         WorkerPool asleep(4);
-        asleep.run([&](int32_t) { ++total; });
+        asleep.runOver(4, [&](int32_t, size_t) { ++total; });
         std::this_thread::sleep_for(WorkerPool::watchTime * 5);
     }
     EXPECT_EQ(total.load(), 8);
+}
+
+// An item that outlasts the caller's watch: the caller sleeps and is woken
+// by the last item, and sees what it wrote.
+TEST(WorkerPool, CallerSleepsUntilTheLastItemIsDone)
+{
+    WorkerPool pool(2);
+    for (int job = 0; job < 20; ++job) {
+        std::vector<int> written(2, 0);
+        pool.runOver(2, [&](int32_t part, size_t i) {
+            if (part != 0) {
+                std::this_thread::sleep_for(WorkerPool::watchTime * 4);
+            }
+            written[i] = job + 1;
+        });
+        EXPECT_EQ(written, std::vector<int>(2, job + 1));
+    }
+}
+
+// Idle threads sleep once their watch is over: a pool with nothing to do
+// spends (next to) no processor time.
+TEST(WorkerPool, AnIdlePoolSpendsNoProcessorTime)
+{
+    WorkerPool pool(4);
+    pool.runOver(16, [](int32_t, size_t) {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double before = cpuNow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Three watching threads would spend 0.6 s.
+    EXPECT_LT(cpuNow() - before, 0.02);
 }
 
 // Every item once, for counts below, at and above the number of parts, job
