@@ -10,19 +10,19 @@ const char* const largeHelp =
     "its neighbours by doorways with portals; one room in 32 has point lights.\n"
     "For timing frames and loading against the size of the world (64 gives 4096 zones).";
 
-int runLarge(const std::vector<std::string>& inputs, const std::string& output)
+int runLarge(const Arguments& arguments)
 {
     size_t used = 0;
     int rooms = 0;
     try {
-        rooms = std::stoi(inputs[0], &used);
+        rooms = std::stoi(arguments.inputs[0], &used);
     } catch (const std::exception&) {
         used = 0;
     }
     // Beyond 200 x 200 rooms the light maps alone pass a gigabyte.
-    if (used != inputs[0].size() || rooms < 1 || rooms > 200) {
-        throw std::invalid_argument("ROOMS is a whole number from 1 to 200, not \"" + inputs[0] + "\"");
+    if (used != arguments.inputs[0].size() || rooms < 1 || rooms > 200) {
+        throw std::invalid_argument("ROOMS is a whole number from 1 to 200, not \"" + arguments.inputs[0] + "\"");
     }
-    io::writeWorldFile(io::buildLargeWorld(rooms, rooms), output);
+    io::writeWorldFile(io::buildLargeWorld(rooms, rooms), arguments.output);
     return 0;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "Arguments.h"
 
 // corvane-world large ROOMS -o FILE: a grid of ROOMS x ROOMS rooms for timing.
-int runLarge(const std::vector<std::string>& inputs, const std::string& output);
+int runLarge(const Arguments& arguments);
 extern const char* const largeHelp;

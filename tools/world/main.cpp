@@ -1,6 +1,6 @@
 // corvane-world: makes, inspects and checks world files.
-//   demo -o FILE | build DESC.json -o FILE | dump FILE [-o DESC.json] | check FILE | plan FILE -o PNG
-// Reports and errors go to stderr; exit 0 on success, 1 on any error or finding.
+//   demo | build | dump | check | plan | large | texture | font; each subcommand's own code is in its
+// tools/world/*Command file. Reports and errors go to stderr; exit 0 on success, 1 on any error.
 
 #include <cstdio>
 #include <cstring>
@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "Arguments.h"
+#include "CheckCommand.h"
+#include "DumpCommand.h"
+#include "FontCommand.h"
 #include "LargeCommand.h"
-#include "io/Png.h"
-#include "io/WorldCheck.h"
+#include "PlanCommand.h"
+#include "TextureCommand.h"
 #include "io/WorldJson.h"
-#include "io/WorldPlan.h"
-#include "io/WorldReader.h"
 #include "io/WorldWriter.h"
 
 #if __has_include("io/DemoWorld.h")
@@ -28,91 +30,57 @@ struct Command {
     const char* name;
     const char* usage;
     const char* help;
-    int (*run)(const std::vector<std::string>& inputs, const std::string& output);
+    int (*run)(const Arguments& arguments);
     size_t inputCount;
-    bool needsOutput;  // -o is required (dump makes it optional)
+    bool needsOutput;      // -o is required (dump makes it optional)
+    const char* options;   // the command's own options: "strict" a flag, "zone:" one with a value
 };
 
-// A failure with its one line for stderr.
-struct UsageError {
-    std::string message;
-};
-
-int runDemo(const std::vector<std::string>&, const std::string& output)
+int runDemo(const Arguments& arguments)
 {
 #ifdef CORVANE_HAS_DEMO
-    io::writeWorldFile(io::buildDemoWorld(), output);
+    io::writeWorldFile(io::buildDemoWorld(), arguments.output);
     return 0;
 #else
     std::fprintf(stderr, "corvane-world demo: the demo world is not available in this build (%s not written)\n",
-                 output.c_str());
+                 arguments.output.c_str());
     return 1;
 #endif
 }
 
-int runBuild(const std::vector<std::string>& inputs, const std::string& output)
+int runBuild(const Arguments& arguments)
 {
-    io::writeWorldFile(io::buildWorld(inputs[0]), output);
-    return 0;
-}
-
-int runDump(const std::vector<std::string>& inputs, const std::string& output)
-{
-    // Default: the world's name with .json, in the current folder.
-    const std::string json =
-        output.empty() ? std::filesystem::path(inputs[0]).filename().replace_extension(".json").string() : output;
-    // The default name may be a hand-written description: never replace it unasked.
-    if (output.empty() && std::filesystem::exists(json)) {
-        throw UsageError{json + " exists; name the description with -o to replace it"};
-    }
-    io::dumpWorld(io::readWorldFile(inputs[0]), json);
-    return 0;
-}
-
-int runCheck(const std::vector<std::string>& inputs, const std::string&)
-{
-    const std::vector<std::string> findings = io::checkWorld(io::readWorldFile(inputs[0]));
-    for (const std::string& finding : findings) {
-        std::fprintf(stderr, "%s: %s\n", inputs[0].c_str(), finding.c_str());
-    }
-    return findings.empty() ? 0 : 1;
-}
-
-int runPlan(const std::vector<std::string>& inputs, const std::string& output)
-{
-    const io::PlanImage plan = io::drawPlan(io::readWorldFile(inputs[0]));
-    io::writeRgbPng(output, plan.width, plan.height, plan.rgb);
+    io::writeWorldFile(io::buildWorld(arguments.inputs[0]), arguments.output);
     return 0;
 }
 
 const Command commands[] = {
     {"demo", "demo -o FILE",
-     "Writes the built-in demo world to FILE.", runDemo, 0, true},
+     "Writes the built-in demo world to FILE.", runDemo, 0, true, ""},
     {"build", "build DESC.json -o FILE",
      "Builds a world file from a JSON description and the PNG files it names\n"
      "(textures and the font: indexed PNGs keep palette and indices, true-colour\n"
-     "PNGs are quantised to 256 colours; sprites: RGBA PNGs).",
-     runBuild, 1, true},
-    {"dump", "dump FILE [-o DESC.json]",
-     "Writes the JSON description of a world file, and its textures, sprites and\n"
-     "font as PNGs beside it (default: FILE's name with .json, in the current\n"
-     "folder). build of the dump gives back FILE byte for byte.",
-     runDump, 1, false},
-    {"check", "check FILE",
-     "Lists, one line each on stderr, what the engine would refuse or draw wrongly:\n"
-     "references out of range, tile texture sizes, tiles beyond their texture at\n"
-     "one texel per unit, non-planar or mis-ordered corners, corner counts, zone\n"
-     "ids used twice, portals without a way back, the font's size.\n"
-     "Exit 1 when there is a finding, 0 when there is none.",
-     runCheck, 1, false},
-    {"plan", "plan FILE -o PNG",
-     "Draws the world seen from above (x right, z up): floors in their zone's\n"
-     "colour (the sky zone hatched blue), walls grey, portals orange, lights\n"
-     "yellow dots, particle systems magenta crosses, the camera a red dot with a\n"
-     "white line along its view; the longer side is 1024 pixels.",
-     runPlan, 1, true},
-    {"large", "large ROOMS -o FILE", largeHelp, runLarge, 1, true},
+     "PNGs are quantised to 256 colours; sprites: RGBA PNGs). A texture shown on\n"
+     "tiles must be 32, 64, 128, 256 or 512 texels wide.",
+     runBuild, 1, true, ""},
+    {"dump", "dump FILE [-o DESC.json]", dumpHelp, runDump, 1, false, ""},
+    {"check", "check FILE [--strict]", checkHelp, runCheck, 1, false, "strict"},
+    {"plan", "plan FILE -o PNG [--zone Z]", planHelp, runPlan, 1, true, "zone:"},
+    {"large", "large ROOMS -o FILE", largeHelp, runLarge, 1, true, ""},
+    {"texture", "texture KIND -o PNG [--size N]", textureHelp, runTexture, 1, true, "size:"},
+    {"font", "font -o PNG", fontHelp, runFont, 0, true, ""},
 };
+
+// The command's own option `name` ("zone"), as listed in its options: 0 when
+// it has none of that name, 1 for a flag, 2 for an option with a value.
+int optionKind(const Command& command, const std::string& name)
+{
+    const std::string options = std::string(" ") + command.options + " ";
+    if (options.find(" " + name + ": ") != std::string::npos) {
+        return 2;
+    }
+    return options.find(" " + name + " ") != std::string::npos ? 1 : 0;
+}
 
 void printUsage(std::FILE* out)
 {
@@ -124,34 +92,38 @@ void printUsage(std::FILE* out)
 
 int runCommand(const Command& command, const std::vector<std::string>& args)
 {
-    std::vector<std::string> inputs;
-    std::string output;
+    Arguments arguments;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             std::printf("usage: corvane-world %s\n\n%s\n", command.usage, command.help);
             return 0;
         }
-        if (args[i] == "-o") {
+        const std::string name = args[i].rfind("--", 0) == 0 ? args[i].substr(2) : "";
+        const int kind = name.empty() ? 0 : optionKind(command, name);
+        if (args[i] == "-o" || kind == 2) {
             if (i + 1 == args.size()) {
-                throw UsageError{"-o needs a file name"};
+                throw UsageError{args[i] + " needs a value"};
             }
-            output = args[++i];
+            std::string& value = args[i] == "-o" ? arguments.output : arguments.options[name];
+            value = args[++i];
+        } else if (kind == 1) {
+            arguments.options[name] = "";
         } else if (args[i].size() > 1 && args[i][0] == '-') {
             throw UsageError{"unknown option " + args[i]};
         } else {
-            inputs.push_back(args[i]);
+            arguments.inputs.push_back(args[i]);
         }
     }
-    if (inputs.size() != command.inputCount) {
+    if (arguments.inputs.size() != command.inputCount) {
         throw UsageError{std::string("expected ") + command.usage};
     }
-    if (command.needsOutput && output.empty()) {
+    if (command.needsOutput && arguments.output.empty()) {
         throw UsageError{std::string("missing -o; expected ") + command.usage};
     }
-    if (!command.needsOutput && !output.empty() && command.run != runDump) {
+    if (!command.needsOutput && !arguments.output.empty() && command.run != runDump) {
         throw UsageError{std::string("-o is not an option of ") + command.name};
     }
-    return command.run(inputs, output);
+    return command.run(arguments);
 }
 
 }  // namespace
