@@ -447,7 +447,11 @@ WorldDescription buildWorld(const std::string& jsonPath)
     in.expectObject(document, "",
                     {"textures", "materials", "zones", "camera", "lightZones", "skyBox", "animations", "sprites",
                      "particleSystems", "font"},
-                    {"magic", "version", "trailingBytes"});
+                    {"magic", "version", "trailingBytes", "$schema"});
+    // $schema is for editors only; it must still be a path or a URL.
+    if (document.contains("$schema") && !document["$schema"].is_string()) {
+        in.fail("$schema", "expected the schema's path or URL as a string");
+    }
     WorldDescription world;
     if (document.contains("magic")) {
         world.magic = in.integer(document["magic"], "magic");
