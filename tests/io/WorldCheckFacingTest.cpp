@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "IoTestWorld.h"
 #include "io/DemoWorld.h"
 #include "io/LargeWorld.h"
 #include "io/RoomBuilder.h"
@@ -124,12 +125,6 @@ TEST_P(WorldCheckReversal, IsFoundInAZoneThatIsNotConvex)
     EXPECT_EQ(facingFindings(world), std::vector<std::string>{reportFor(tile, GetParam().kind)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WorldCheckReversal, ::testing::ValuesIn(reversals), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, WorldCheckReversal, ::testing::ValuesIn(reversals), iotest::RowName());
 
 }  // namespace

@@ -147,13 +147,7 @@ TEST_P(WorldCheckFinding, IsReportedWithItsPlace)
                        << ::testing::PrintToString(findings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WorldCheckFinding, ::testing::ValuesIn(brokenWorlds), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, WorldCheckFinding, ::testing::ValuesIn(brokenWorlds), iotest::RowName());
 
 TEST(WorldCheck, DroppedTilesAreNotChecked)
 {

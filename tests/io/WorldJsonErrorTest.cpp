@@ -96,13 +96,7 @@ TEST_P(WorldJsonFailure, NamesFilePathAndWhat)
     EXPECT_NE(message.find(GetParam().what), std::string::npos) << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WorldJsonFailure, ::testing::ValuesIn(jsonFailures), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, WorldJsonFailure, ::testing::ValuesIn(jsonFailures), iotest::RowName());
 
 struct SyntaxFailure {
     const char* name;
@@ -141,13 +135,7 @@ TEST_P(WorldJsonSyntax, IsToldInPlainWordsWithLineAndColumn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WorldJsonSyntax, ::testing::ValuesIn(syntaxFailures), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, WorldJsonSyntax, ::testing::ValuesIn(syntaxFailures), iotest::RowName());
 
 TEST(WorldJson, AFolderIsNotADescription)
 {

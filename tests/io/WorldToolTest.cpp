@@ -116,13 +116,7 @@ TEST_P(BrokenDescriptionRun, BuildAndCheckSayWhatIsWrongAndExitAccordingly)
     EXPECT_EQ(iotest::runTool(folder.path, "corvane-world check w.dat --strict").exitCode, row.strictExit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BrokenDescriptionRun, ::testing::ValuesIn(brokenDescriptions), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, BrokenDescriptionRun, ::testing::ValuesIn(brokenDescriptions), iotest::RowName());
 
 // The subcommands' answers to what a user may type, in a folder holding the
 // clean world as w.dat.
@@ -170,11 +164,7 @@ TEST_P(CommandRun, AnswersAsAUserExpects)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandRun, ::testing::ValuesIn(commandCases), [](const auto& info) {
-    std::string name = std::to_string(info.index) + "_" + info.param.command;
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name.substr(0, 60);
+    return iotest::testName(std::to_string(info.index) + "_" + info.param.command).substr(0, 60);
 });
 
 }  // namespace
