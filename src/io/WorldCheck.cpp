@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <set>
 #include <utility>
@@ -26,11 +27,6 @@ constexpr const char* SkyFaces[6] = {"left", "front", "down", "top", "right", "b
 std::string at(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
 std::string size(int32_t width, int32_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
-bool isTileWidth(int32_t width)
-{
-    return width == 32 || width == 64 || width == 128 || width == 256 || width == 512;
-}
-
 // The checks of one run; findings are collected in the order of the world's sections.
 class Checker {
 public:
@@ -39,7 +35,7 @@ public:
         for (size_t z = 0; z < world.zones.size(); ++z) {
             const int32_t id = world.zones[z].id;
             if (!zoneIndex.emplace(id, z).second) {
-                add(at("zones", z), "id " + std::to_string(id) + " is also the id of zones[" +
+                error(at("zones", z), "id " + std::to_string(id) + " is also the id of zones[" +
                                         std::to_string(zoneIndex[id]) + "]; lookups find only the first");
             }
         }
@@ -50,11 +46,13 @@ public:
         }
     }
 
-    std::vector<std::string> run()
+    std::vector<Finding> run()
     {
         checkPictures();
         checkMaterials();
         checkTiles();
+        checkFacing(world, findings);
+        checkReach();
         checkCameraAndLights();
         checkSky();
         checkAnimations();
@@ -66,14 +64,18 @@ public:
 private:
     static constexpr int32_t PortalType = 3;
 
-    void add(const std::string& where, const std::string& what) { findings.push_back(where + ": " + what); }
+    void error(const std::string& where, const std::string& what) { findings.push_back({Severity::Error, where, what}); }
+    void warning(const std::string& where, const std::string& what)
+    {
+        findings.push_back({Severity::Warning, where, what});
+    }
 
     bool hasZone(int32_t id) const { return zoneIndex.count(id) != 0; }
 
-    void needZone(const std::string& where, int32_t id, const std::string& consequence)
+    void needZone(Severity severity, const std::string& where, int32_t id, const std::string& consequence)
     {
         if (!hasZone(id)) {
-            add(where, "zone id " + std::to_string(id) + " names no zone; " + consequence);
+            findings.push_back({severity, where, "zone id " + std::to_string(id) + " names no zone; " + consequence});
         }
     }
 
@@ -81,7 +83,7 @@ private:
     {
         const int64_t want = int64_t(width) * height * bytesPerPixel;
         if (width < 0 || height < 0 || int64_t(have) != want) {
-            add(where, std::to_string(have) + " pixel bytes do not match its size " + size(width, height));
+            error(where, std::to_string(have) + " pixel bytes do not match its size " + size(width, height));
         }
     }
 
@@ -98,7 +100,7 @@ private:
         const TextureRecord& font = world.font;
         checkPixels("font", font.width, font.height, font.pixels.size(), 1);
         if (font.width < FontMinWidth || font.height < FontMinHeight) {
-            add("font", "the glyph sheet is " + size(font.width, font.height) + "; glyphs up to 134 need at least " +
+            error("font", "the glyph sheet is " + size(font.width, font.height) + "; glyphs up to 134 need at least " +
                             size(FontMinWidth, FontMinHeight));
         }
     }
@@ -109,13 +111,13 @@ private:
             const MaterialRecord& material = world.materials[m];
             const std::string where = at("materials", m);
             if (material.frames.empty()) {
-                add(where, "has no frames: nothing can be drawn with it");
+                error(where, "has no frames: nothing can be drawn with it");
             }
             const TextureRecord* first = nullptr;
             for (size_t f = 0; f < material.frames.size(); ++f) {
                 const int32_t frame = material.frames[f];
                 if (frame < 0 || size_t(frame) >= world.textures.size()) {
-                    add(at(where + ".frames", f), "texture " + std::to_string(frame) + " is not in the texture list (" +
+                    error(at(where + ".frames", f), "texture " + std::to_string(frame) + " is not in the texture list (" +
                                                       std::to_string(world.textures.size()) + " textures)");
                     continue;
                 }
@@ -123,7 +125,7 @@ private:
                 if (!first) {
                     first = &t;
                 } else if (t.width != first->width || t.height != first->height) {
-                    add(at(where + ".frames", f), "texture " + std::to_string(frame) + " is " + size(t.width, t.height) +
+                    error(at(where + ".frames", f), "texture " + std::to_string(frame) + " is " + size(t.width, t.height) +
                                                       ", the first frame " + size(first->width, first->height) +
                                                       "; light maps are made for one size");
                 }
@@ -149,7 +151,7 @@ private:
     bool needMaterial(const std::string& where, int32_t material)
     {
         if (material < 0 || size_t(material) >= world.materials.size()) {
-            add(where, "material " + std::to_string(material) + " is not in the material list (" +
+            error(where, "material " + std::to_string(material) + " is not in the material list (" +
                            std::to_string(world.materials.size()) + " materials)");
             return false;
         }
@@ -165,11 +167,11 @@ private:
         }
         const TextureRecord& t = world.textures[size_t(texture)];
         if (!isTileWidth(t.width)) {
-            add(at("textures", size_t(texture)), "width " + std::to_string(t.width) +
+            error(at("textures", size_t(texture)), "width " + std::to_string(t.width) +
                                                      " is not 32, 64, 128, 256 or 512, but " + shownBy + " shows it");
         }
         if (t.height < 1 || t.height > 512) {
-            add(at("textures", size_t(texture)), "height " + std::to_string(t.height) + " is not 1..512, but " +
+            error(at("textures", size_t(texture)), "height " + std::to_string(t.height) + " is not 1..512, but " +
                                                      shownBy + " shows it");
         }
     }
@@ -182,7 +184,7 @@ private:
                 const TileRecord& tile = zone.tiles[t];
                 // The reader takes the corners even of a tile it drops.
                 if (tile.corners.size() != 4) {
-                    add(at(at("zones", z) + ".tiles", t), "has " + std::to_string(tile.corners.size()) +
+                    error(at(at("zones", z) + ".tiles", t), "has " + std::to_string(tile.corners.size()) +
                                                               " corners; every tile needs exactly 4");
                 }
             }
@@ -195,14 +197,14 @@ private:
                 }
             }
             if (tile.zoneId != ref.zone->id) {
-                add(ref.where, "zoneId " + std::to_string(tile.zoneId) + " differs from its zone's id " +
+                warning(ref.where, "zoneId " + std::to_string(tile.zoneId) + " differs from its zone's id " +
                                    std::to_string(ref.zone->id) + ": it is lit and floor-searched as that zone");
             }
             if (tile.type == PortalType) {
                 checkPortal(ref);
             }
             if (tile.animation > 0 && !hasAnimation(tile.animation)) {
-                add(ref.where, "animation id " + std::to_string(tile.animation) +
+                warning(ref.where, "animation id " + std::to_string(tile.animation) +
                                    " has no animation record; a default one (step (0, 2, 0), range 128) stands in");
             }
             if (tile.corners.size() == 4) {
@@ -218,12 +220,12 @@ private:
         if (!hasZone(to)) {
             // A portal into no zone still marks the sky when it names the sky's zone.
             if (to != world.skyBox.skyZoneId) {
-                add(ref.where, "targetZoneId " + std::to_string(to) + " names no zone; the portal leads nowhere");
+                error(ref.where, "targetZoneId " + std::to_string(to) + " names no zone; the portal leads nowhere");
             }
             return;
         }
         if (portals.count({to, from}) == 0) {
-            add(ref.where, "portal from zone " + std::to_string(from) + " into zone " + std::to_string(to) +
+            error(ref.where, "portal from zone " + std::to_string(from) + " into zone " + std::to_string(to) +
                                " has no way back: no portal of zone " + std::to_string(to) + " leads into zone " +
                                std::to_string(from));
         }
@@ -246,7 +248,7 @@ private:
         if (!isWorldValue(v)) {
             char shown[32];
             std::snprintf(shown, sizeof shown, "%g", v);
-            add(where, std::string("not a finite number within +-1e6 (") + shown + "): the engine refuses the world");
+            error(where, std::string("not a finite number within +-1e6 (") + shown + "): the engine refuses the world");
         }
     }
 
@@ -290,11 +292,50 @@ private:
         }
     }
 
+    // A zone that no chain of portals leads into from the camera's zone is
+    // never seen nor entered: harmless, but seldom meant (a room whose doorway
+    // lacks its portal pair).
+    void checkReach()
+    {
+        if (!hasZone(world.camera.zone)) {
+            return;  // reported with the camera
+        }
+        std::set<int32_t> reached{world.camera.zone};
+        std::deque<int32_t> open{world.camera.zone};
+        for (; !open.empty(); open.pop_front()) {
+            for (int32_t target : targetsOf(open.front())) {
+                if (hasZone(target) && reached.insert(target).second) {
+                    open.push_back(target);
+                }
+            }
+        }
+        for (size_t z = 0; z < world.zones.size(); ++z) {
+            const int32_t id = world.zones[z].id;
+            if (reached.count(id) != 0 || zoneIndex.at(id) != z) {
+                continue;  // reached, or a second zone of an id (an error of its own)
+            }
+            warning(at("zones", z), "zone " + std::to_string(id) +
+                                        (targetsOf(id).empty() ? " has no portal: nothing leads into it from the camera's zone "
+                                                               : " is not reached through portals from the camera's zone ") +
+                                        std::to_string(world.camera.zone) + ", so it is never seen");
+        }
+    }
+
+    // The zone ids the portals of zone `id` lead into.
+    std::vector<int32_t> targetsOf(int32_t id) const
+    {
+        std::vector<int32_t> out;
+        for (auto it = portals.lower_bound({id, INT32_MIN}); it != portals.end() && it->first == id; ++it) {
+            out.push_back(it->second);
+        }
+        return out;
+    }
+
     void checkCameraAndLights()
     {
-        needZone("camera.zone", world.camera.zone, "the camera starts outside the world and sees nothing");
+        needZone(Severity::Error, "camera.zone", world.camera.zone, "the camera starts outside the world and sees nothing");
         for (size_t i = 0; i < world.lightZones.size(); ++i) {
-            needZone(at("lightZones", i) + ".zoneId", world.lightZones[i].zoneId, "its lights light nothing");
+            needZone(Severity::Warning, at("lightZones", i) + ".zoneId", world.lightZones[i].zoneId, "its lights light nothing");
         }
     }
 
@@ -312,7 +353,7 @@ private:
     {
         const SkyBoxRecord& sky = world.skyBox;
         if (!hasZone(sky.skyZoneId) && !isPortalTarget(sky.skyZoneId) && world.camera.zone != sky.skyZoneId) {
-            add("skyBox.skyZoneId", "zone id " + std::to_string(sky.skyZoneId) +
+            warning("skyBox.skyZoneId", "zone id " + std::to_string(sky.skyZoneId) +
                                         " is neither a zone nor a portal's target; the sky is never drawn");
             return;  // its faces are never drawn either, whatever they show
         }
@@ -325,7 +366,7 @@ private:
                 checkTileTexture(texture, where);
                 const TextureRecord& t = world.textures[size_t(texture)];
                 if (t.width < SkyFaceTexels || t.height < SkyFaceTexels) {
-                    add(where, "texture " + std::to_string(texture) + " is " + size(t.width, t.height) +
+                    error(where, "texture " + std::to_string(texture) + " is " + size(t.width, t.height) +
                                    "; a sky face spans " + size(SkyFaceTexels, SkyFaceTexels) +
                                    " texels, the rest of it is not drawn");
                 }
@@ -338,7 +379,7 @@ private:
         for (size_t i = 0; i < world.animations.size(); ++i) {
             const int32_t link = world.animations[i].linkedIndex;
             if (link != -1 && (link < 0 || size_t(link) >= world.animations.size())) {
-                add(at("animations", i) + ".linkedIndex",
+                error(at("animations", i) + ".linkedIndex",
                     std::to_string(link) + " is not -1 and not an animation index (" +
                         std::to_string(world.animations.size()) + " animations)");
             }
@@ -350,16 +391,16 @@ private:
         for (size_t i = 0; i < world.systems.size(); ++i) {
             const ParticleSystemRecord& s = world.systems[i];
             const std::string where = at("particleSystems", i);
-            needZone(where + ".zoneId", s.zoneId, "the system is never drawn");
+            needZone(Severity::Warning, where + ".zoneId", s.zoneId, "the system is never drawn");
             if (s.type < 2 || s.type > 7) {
-                add(where + ".type", std::to_string(s.type) + " is not an emitter type 2..7; it makes no particles");
+                warning(where + ".type", std::to_string(s.type) + " is not an emitter type 2..7; it makes no particles");
             }
             if (s.sprites.size() > MaxSystemSprites) {
-                add(where + ".sprites", std::to_string(s.sprites.size()) + " sprites; only the first 50 are kept");
+                warning(where + ".sprites", std::to_string(s.sprites.size()) + " sprites; only the first 50 are kept");
             }
             for (size_t k = 0; k < s.sprites.size(); ++k) {
                 if (s.sprites[k] < 0 || size_t(s.sprites[k]) >= world.sprites.size()) {
-                    add(at(where + ".sprites", k), "sprite " + std::to_string(s.sprites[k]) +
+                    error(at(where + ".sprites", k), "sprite " + std::to_string(s.sprites[k]) +
                                                        " is not in the sprite list (" +
                                                        std::to_string(world.sprites.size()) + " sprites)");
                 }
@@ -371,7 +412,7 @@ private:
     std::map<int32_t, size_t> zoneIndex;        // id -> first zone with it
     std::set<std::pair<int32_t, int32_t>> portals;  // (zone id, target zone id) of every portal
     std::set<int32_t> checkedTextures;
-    std::vector<std::string> findings;
+    std::vector<Finding> findings;
 };
 
 }  // namespace
@@ -390,6 +431,37 @@ std::vector<TileRef> keptTiles(const WorldDescription& world)
     return out;
 }
 
-std::vector<std::string> checkWorld(const WorldDescription& world) { return Checker(world).run(); }
+std::vector<Finding> checkWorld(const WorldDescription& world) { return Checker(world).run(); }
+
+bool isTileWidth(int32_t width)
+{
+    return width == 32 || width == 64 || width == 128 || width == 256 || width == 512;
+}
+
+std::vector<ShownTexture> undrawableWidths(const WorldDescription& world)
+{
+    std::vector<ShownTexture> out;
+    std::set<int32_t> seen;
+    const auto look = [&](int32_t material, const std::string& where) {
+        if (material < 0 || size_t(material) >= world.materials.size()) {
+            return;
+        }
+        for (int32_t frame : world.materials[size_t(material)].frames) {
+            if (frame >= 0 && size_t(frame) < world.textures.size() && seen.insert(frame).second &&
+                !isTileWidth(world.textures[size_t(frame)].width)) {
+                out.push_back({frame, where});
+            }
+        }
+    };
+    for (const TileRef& ref : keptTiles(world)) {
+        look(ref.tile->material, ref.where);
+    }
+    for (size_t f = 0; f < 6; ++f) {
+        look(world.skyBox.materials[f], std::string("skyBox.materials.") + SkyFaces[f]);
+    }
+    return out;
+}
+
+const char* severityName(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
 
 }  // namespace io

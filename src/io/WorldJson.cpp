@@ -308,6 +308,12 @@ bool decodeDouble(const json& value, double& out)
 void dumpWorld(const WorldDescription& world, const std::string& jsonPath)
 {
     const PictureNames names(jsonPath);
+    // The description's folder is made on demand, as a user naming a new one expects.
+    const std::filesystem::path folder = std::filesystem::path(jsonPath).parent_path();
+    std::error_code failed;
+    if (!folder.empty() && !std::filesystem::create_directories(folder, failed) && failed) {
+        throw WorldJsonError(folder.string() + ": cannot make the folder: " + failed.message());
+    }
     std::string text;
     try {
         print(text, document(world, names), 0);

@@ -32,6 +32,10 @@ void dumpWorld(const WorldDescription& world, const std::string& jsonPath);
 // keep palette and indices; true-colour PNGs are quantised to 256 colours.
 WorldDescription buildWorld(const std::string& jsonPath);
 
+// The JSON document in a file. A syntax error is reported with the file, the
+// line and column, and the problem in plain words.
+Json parseJsonFile(const std::string& path);
+
 // A float64 field as JSON: finite values as numbers (written so that they read
 // back to the same bits), infinities as "inf" / "-inf", the default quiet NaN
 // as "nan" and every other NaN as "nan:0x" followed by its 16 hex digits.

@@ -1,6 +1,9 @@
 #include "io/WorldJson.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,7 @@
 
 #include "io/ColorQuantizer.h"
 #include "io/Png.h"
+#include "io/WorldCheck.h"
 
 namespace io {
 
@@ -35,14 +39,16 @@ public:
         if (!value.is_object()) {
             fail(path, "expected an object, found " + describe(value));
         }
+        // Unknown names first: a misspelled field is also a missing one, and
+        // the misspelling is what to mend.
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!listed(it.key(), required) && !listed(it.key(), optional)) {
+                fail(path, "unknown field \"" + it.key() + "\"" + suggestion(it.key(), value, required, optional));
+            }
+        }
         for (const char* key : required) {
             if (!value.contains(key)) {
                 fail(path, std::string("missing field \"") + key + "\"");
-            }
-        }
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!listed(it.key(), required) && !listed(it.key(), optional)) {
-                fail(path, "unknown field \"" + it.key() + "\"");
             }
         }
     }
@@ -161,6 +167,53 @@ public:
     const std::string file;
 
 private:
+    // "; did you mean "transparentKey"?" for the known name nearest to an
+    // unknown one, preferring names the object lacks; else the known names.
+    static std::string suggestion(const std::string& unknown, const json& object,
+                                  std::initializer_list<const char*> required, std::initializer_list<const char*> optional)
+    {
+        const char* best = nullptr;
+        size_t bestDistance = SIZE_MAX;
+        std::string known;
+        for (auto list : {required, optional}) {
+            for (const char* name : list) {
+                known += (known.empty() ? "" : ", ") + std::string(name);
+                const size_t distance = editDistance(unknown, name) + (object.contains(name) ? 1 : 0);
+                if (distance < bestDistance) {
+                    best = name;
+                    bestDistance = distance;
+                }
+            }
+        }
+        // Beyond a third of the name's letters it is another word, not a typing slip.
+        if (best && bestDistance <= std::max<size_t>(2, std::string(best).size() / 3)) {
+            return std::string("; did you mean \"") + best + "\"?";
+        }
+        return "; the fields here are " + known;
+    }
+
+    // Letters inserted, removed, changed or swapped with their neighbour to
+    // turn a into b, ignoring case.
+    static size_t editDistance(const std::string& a, const std::string& b)
+    {
+        const auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
+        std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+        for (size_t i = 0; i <= a.size(); ++i) {
+            for (size_t j = 0; j <= b.size(); ++j) {
+                if (i == 0 || j == 0) {
+                    d[i][j] = i + j;
+                    continue;
+                }
+                const bool same = lower(a[i - 1]) == lower(b[j - 1]);
+                d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
+                if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1])) {
+                    d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                }
+            }
+        }
+        return d[a.size()][b.size()];
+    }
+
     static bool listed(const std::string& key, std::initializer_list<const char*> keys)
     {
         for (const char* k : keys) {
@@ -385,30 +438,20 @@ void readList(const DescriptionReader& in, const json& document, const char* key
     }
 }
 
-json parse(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw WorldJsonError(path + ": cannot open: " + std::strerror(errno));
-    }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw WorldJsonError(path + ": not valid JSON: " + e.what());
-    }
-}
-
 }  // namespace
 
 WorldDescription buildWorld(const std::string& jsonPath)
 {
-    const json document = parse(jsonPath);
+    const json document = parseJsonFile(jsonPath);
     const DescriptionReader in(jsonPath, std::filesystem::path(jsonPath).parent_path());
     in.expectObject(document, "",
                     {"textures", "materials", "zones", "camera", "lightZones", "skyBox", "animations", "sprites",
                      "particleSystems", "font"},
-                    {"magic", "version", "trailingBytes"});
+                    {"magic", "version", "trailingBytes", "$schema"});
+    // $schema is for editors only; it must still be a path or a URL.
+    if (document.contains("$schema") && !document["$schema"].is_string()) {
+        in.fail("$schema", "expected the schema's path or URL as a string");
+    }
     WorldDescription world;
     if (document.contains("magic")) {
         world.magic = in.integer(document["magic"], "magic");
@@ -428,6 +471,16 @@ WorldDescription buildWorld(const std::string& jsonPath)
     world.font = texture(in, document["font"], "font");
     if (document.contains("trailingBytes")) {
         world.trailingBytes = in.hex(document["trailingBytes"], "trailingBytes", 0);
+    }
+    // The rasteriser steps through texel rows by a shift: any other width is
+    // drawn as sheared stripes, so such a world is not built at all.
+    for (const ShownTexture& shown : undrawableWidths(world)) {
+        const std::string where = at("textures", size_t(shown.texture));
+        const json& png = document["textures"][size_t(shown.texture)]["png"];
+        in.fail(where + (png.is_string() ? " (" + png.get<std::string>() + ")" : std::string()),
+                "width " + std::to_string(world.textures[size_t(shown.texture)].width) +
+                    " is not 32, 64, 128, 256 or 512, but " + shown.shownBy +
+                    " shows it; tile textures need one of these widths");
     }
     return world;
 }

@@ -1,6 +1,7 @@
 #include "IoTestWorld.h"
 
 #include <atomic>
+#include <cctype>
 #include <unistd.h>
 
 namespace iotest {
@@ -78,6 +79,14 @@ io::WorldDescription cleanWorld()
     w.systems = {{1, 3, {48, 20, 16}, {0}}};
     w.font = texture(144, 122, 0);
     return w;
+}
+
+std::string testName(std::string name)
+{
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
 }
 
 TempFolder::TempFolder()

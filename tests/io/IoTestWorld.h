@@ -24,6 +24,17 @@ constexpr size_t Zone1Portal = 2;
 constexpr size_t Zone2Floor = 0;
 constexpr size_t Zone2Portal = 1;
 
+// A table row's name as a test name: letters and digits kept, the rest '_'.
+std::string testName(std::string name);
+// The name generator of INSTANTIATE_TEST_SUITE_P for rows with a `name`.
+struct RowName {
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return testName(info.param.name);
+    }
+};
+
 // A fresh, empty folder below the system's temporary folder, removed with the object.
 class TempFolder {
 public:

@@ -37,7 +37,22 @@ struct JsonFailure {
 const JsonFailure jsonFailures[] = {
     {"missing field", [](auto& d, auto&) { d["zones"][1]["tiles"][0].erase("material"); }, "zones[1].tiles[0]",
      "missing field \"material\""},
-    {"unknown field", [](auto& d, auto&) { d["camera"]["eyeHight"] = 3; }, "camera", "unknown field \"eyeHight\""},
+    {"unknown field", [](auto& d, auto&) { d["camera"]["eyeHight"] = 3; }, "camera",
+     "unknown field \"eyeHight\"; did you mean \"eyeHeight\"?"},
+    {"misspelled field",
+     [](auto& d, auto&) {
+         d["textures"][0]["transparentkey"] = d["textures"][0]["transparentKey"];
+         d["textures"][0].erase("transparentKey");
+     },
+     "textures[0]", "unknown field \"transparentkey\"; did you mean \"transparentKey\"?"},
+    {"letters swapped",
+     [](auto& d, auto&) {
+         d["zones"][0]["tiles"][0]["matreial"] = 0;
+         d["zones"][0]["tiles"][0].erase("material");
+     },
+     "zones[0].tiles[0]", "unknown field \"matreial\"; did you mean \"material\"?"},
+    {"unknown word", [](auto& d, auto&) { d["skyBox"]["colour"] = 1; }, "skyBox",
+     "unknown field \"colour\"; the fields here are skyZoneId, materials"},
     {"corner of 4 values", [](auto& d, auto&) { d["zones"][0]["tiles"][2]["corners"][1].erase(4); },
      "zones[0].tiles[2].corners[1]", "expected 5 values, found 4"},
     {"corners not an array", [](auto& d, auto&) { d["zones"][0]["tiles"][1]["corners"] = 4; },
@@ -81,24 +96,55 @@ TEST_P(WorldJsonFailure, NamesFilePathAndWhat)
     EXPECT_NE(message.find(GetParam().what), std::string::npos) << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WorldJsonFailure, ::testing::ValuesIn(jsonFailures), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, WorldJsonFailure, ::testing::ValuesIn(jsonFailures), iotest::RowName());
 
-TEST(WorldJson, SyntaxErrorsNameTheFileAndLine)
+struct SyntaxFailure {
+    const char* name;
+    const char* text;
+    const char* message;  // after "bad.json: "
+};
+
+const SyntaxFailure syntaxFailures[] = {
+    {"comma after the last element", "{\n  \"zones\": [1, 2,]\n}",
+     "line 2, column 18: not valid JSON: a comma before ']' has nothing after it; JSON allows no comma after the last "
+     "element"},
+    {"comma after the last field", "{\n  \"a\": 1,\n}",
+     "line 3, column 1: not valid JSON: a comma before '}' has nothing after it; JSON allows no comma after the last "
+     "element"},
+    {"comma missing", "{ \"a\": [1 2] }",
+     "line 1, column 11: not valid JSON: expected ',' or ']' here (a comma between two elements is missing?)"},
+    {"field name without quotes", "{ a: 1 }", "line 1, column 3: not valid JSON: a field name needs double quotes"},
+    {"single quotes", "{ \"a\": 'x' }",
+     "line 1, column 8: not valid JSON: strings take double quotes (\"), not single ones"},
+    {"cut short", "{ \"a\": [1,\n", "line 2, column 1: not valid JSON: the text ends before the JSON is complete: expected a value"},
+    {"comment", "// a world\n{}", "line 1, column 1: not valid JSON: JSON has no comments"},
+    {"colon missing", "{ \"a\" 1 }", "line 1, column 7: not valid JSON: expected ':' after the field name"},
+};
+
+class WorldJsonSyntax : public ::testing::TestWithParam<SyntaxFailure> {};
+
+TEST_P(WorldJsonSyntax, IsToldInPlainWordsWithLineAndColumn)
 {
     const iotest::TempFolder folder;
-    std::ofstream(folder.file("bad.json")) << "{\n  \"zones\": [,]\n}";
+    std::ofstream(folder.file("bad.json")) << GetParam().text;
     try {
         io::buildWorld(folder.file("bad.json"));
-        FAIL();
+        FAIL() << "built without error";
     } catch (const io::WorldJsonError& e) {
-        EXPECT_NE(std::string(e.what()).find("bad.json: not valid JSON"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), folder.file("bad.json") + ": " + GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WorldJsonSyntax, ::testing::ValuesIn(syntaxFailures), iotest::RowName());
+
+TEST(WorldJson, AFolderIsNotADescription)
+{
+    const iotest::TempFolder folder;
+    try {
+        io::buildWorld(folder.path.string());
+        FAIL() << "built without error";
+    } catch (const io::WorldJsonError& e) {
+        EXPECT_EQ(std::string(e.what()), folder.path.string() + ": is a folder, not a JSON description");
     }
 }
 
@@ -114,9 +160,10 @@ TEST(WorldJson, TrueColourTexturesAreQuantisedAroundTheKey)
                                        7,  7,  7,  255, 0,  0,  0,  0,   10, 20, 30, 255, 200, 100, 50, 255};
     io::writeRgbaPng(folder.file("rgba.png"), 4, 2, rgba);
     io::Json document = io::Json::parse(std::ifstream(path));
-    document["textures"][0] = {{"png", "rgba.png"}, {"transparentKey", 1}};
+    // A texture no tile shows: tiles need widths of 32 and more.
+    document["textures"].push_back({{"png", "rgba.png"}, {"transparentKey", 1}});
     std::ofstream(path) << document.dump();
-    const io::TextureRecord texture = io::buildWorld(path).textures[0];
+    const io::TextureRecord texture = io::buildWorld(path).textures[2];
     ASSERT_EQ(texture.pixels.size(), 8u);
     EXPECT_EQ(texture.pixels[2], 1);
     EXPECT_EQ(texture.pixels[5], 1);

@@ -19,7 +19,7 @@ TEST(WorldPlan, PlacesWhatTheWorldHolds)
     // 1024 - 2 * 16 pixels, 7.75 per unit; column = 16 + 7.75 x, row = 528 - 16 - 7.75 z.
     const io::PlanImage plan = io::drawPlan(iotest::cleanWorld());
     ASSERT_EQ(plan.width, 1024);
-    ASSERT_EQ(plan.height, 528);
+    ASSERT_GT(plan.height, 528);  // the drawing's 528 rows, then the legend
     uint8_t zone0[3], zone1[3];
     io::planColour::zone(0, zone0);
     io::planColour::zone(1, zone1);
@@ -41,9 +41,9 @@ TEST(WorldPlan, SurvivesValuesNoHonestWorldHas)
     world.zones[0].tiles[0].corners[0].x = 1.0 / 0.0;
     world.zones[0].tiles[1].corners[2].z = 1e300;
     world.camera.direction = {0, 0, 0};
-    const io::PlanImage plan = io::drawPlan(world, 256);
-    EXPECT_LE(plan.width, 256);
-    EXPECT_LE(plan.height, 256);
+    const io::PlanImage plan = io::drawPlan(world, {256, {}});
+    EXPECT_LE(plan.width, 560);  // the legend needs 560
+    EXPECT_LE(plan.height, 256 + 80);  // and the legend's rows
     EXPECT_EQ(plan.rgb.size(), size_t(plan.width) * size_t(plan.height) * 3);
 }
 

@@ -163,14 +163,7 @@ TEST_P(WorldReaderFailure, NamesFileSectionRecordAndOffset)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WorldReaderFailure, ::testing::ValuesIn(readFailures),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, WorldReaderFailure, ::testing::ValuesIn(readFailures), iotest::RowName());
 
 TEST(WorldJson, BuildOfDumpGivesTheSameBytes)
 {

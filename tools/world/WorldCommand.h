@@ -17,6 +17,11 @@ struct CommandArguments {
     bool has(const std::string& name) const { return options.count(name) != 0; }
 };
 
+// A failure with its one line for stderr.
+struct UsageError {
+    std::string message;
+};
+
 // Whether a command writes a file named with -o FILE (or --output FILE).
 enum class OutputFile { None, Optional, Required };
 
