@@ -5,6 +5,7 @@
 
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
+#include "platform/DataFiles.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MemorySurface.h"
 #include "platform/WorkerPool.h"
@@ -82,11 +83,7 @@ std::string worldPath(const std::vector<std::string>& arguments, const std::stri
     if (!joined.empty()) {
         return joined;
     }
-    // The folder is everything before the last separator; a program whose
-    // path the system does not tell looks in the working folder.
-    const size_t separator = executable.rfind('/');
-    const std::string folder = separator == std::string::npos ? "." : executable.substr(0, separator);
-    return folder + "/Map.dat";
+    return platform::findDataFile("Map.dat", executable);
 }
 
 int hostMain(const std::vector<std::string>& arguments, platform::Window& window)

@@ -28,7 +28,8 @@ constexpr uint32_t FramePeriodMilliseconds = 10;
 
 // The world file: the arguments joined by single spaces (so a path with
 // spaces works quoted or not), of any length; with no argument, or only
-// empty ones, Map.dat in the folder of the given executable.
+// empty ones, Map.dat as platform::findDataFile finds it for the given
+// executable (beside it, or where it was installed).
 std::string worldPath(const std::vector<std::string>& arguments, const std::string& executable);
 
 // The whole program on a given window backend: --help and --version, the
