@@ -94,8 +94,12 @@ Surfaces makeSurfaces(WorldDescription& world) {
 
 // The doorways and the window that two zones share, in the (a, b)
 // coordinates of the walls they pierce: the gallery's doors at both ends, the
-// reading room's window onto the courtyard and the vault's low door.
+// doors of its side rooms, near the hall and far from it (each across the
+// gallery from the other), the reading room's window onto the courtyard and
+// the vault's low door.
 constexpr Hole GalleryDoor{224, 352, 0, 112};
+constexpr Hole NearSideDoor{-640, -512, 0, 112};
+constexpr Hole FarSideDoor{-1024, -896, 0, 112};
 constexpr Hole ReadingWindow{576, 704, 24, 136};
 constexpr Hole VaultDoor{256, 320, 0, 96};
 
@@ -195,20 +199,20 @@ void buildWorkshop(RoomBuilder& b, const Surfaces& s) {
 // The gallery: a long, low hall running west from the hall, two rooms on
 // each side and the chapel at its far end, all through doorways lower than
 // its ceiling. Looking down it, the chapel and the vault beyond show through
-// three doorways in a row and the side rooms at an angle, while the
+// the doorways in line at its end and the side rooms at an angle, while the
 // courtyard, the corridor and the workshop behind are never entered.
 void buildGallery(RoomBuilder& b, const Surfaces& s) {
     b.room(Gallery, {-1280, 0, 192, -128, 128, 384}, s.panelling, &s.tiles, &s.plaster,
            {{Facing::MinusX, GalleryDoor},
             {Facing::PlusX, GalleryDoor},
-            {Facing::MinusZ, {-640, -512, 0, 112}},
-            {Facing::MinusZ, {-1024, -896, 0, 112}},
-            {Facing::PlusZ, {-640, -512, 0, 112}},
-            {Facing::PlusZ, {-1024, -896, 0, 112}}});
-    b.portalPair(Gallery, ReadingRoom, {Facing::MinusZ, 384, -640, -512, 0, 112});
-    b.portalPair(Gallery, FountainRoom, {Facing::MinusZ, 384, -1024, -896, 0, 112});
-    b.portalPair(Gallery, Armoury, {Facing::PlusZ, 192, -640, -512, 0, 112});
-    b.portalPair(Gallery, Store, {Facing::PlusZ, 192, -1024, -896, 0, 112});
+            {Facing::MinusZ, NearSideDoor},
+            {Facing::MinusZ, FarSideDoor},
+            {Facing::PlusZ, NearSideDoor},
+            {Facing::PlusZ, FarSideDoor}});
+    b.portalPair(Gallery, ReadingRoom, rect(Facing::MinusZ, 384, NearSideDoor));
+    b.portalPair(Gallery, FountainRoom, rect(Facing::MinusZ, 384, FarSideDoor));
+    b.portalPair(Gallery, Armoury, rect(Facing::PlusZ, 192, NearSideDoor));
+    b.portalPair(Gallery, Store, rect(Facing::PlusZ, 192, FarSideDoor));
     b.portalPair(Gallery, Chapel, rect(Facing::PlusX, -1280, GalleryDoor));
     for (double x : {-320.0, -704.0, -1088.0}) b.face(Gallery, {Facing::MinusY, 127, x - 16, x + 16, 272, 304}, s.lamp);
 }
@@ -217,7 +221,7 @@ void buildGallery(RoomBuilder& b, const Surfaces& s) {
 // a barred window, and the fountain room keeps a pool of its own.
 void buildNorthRooms(RoomBuilder& b, const Surfaces& s) {
     b.room(ReadingRoom, {-704, 0, 384, -448, 192, 736}, s.plaster, &s.wood, &s.plaster,
-           {{Facing::PlusZ, {-640, -512, 0, 112}}, {Facing::MinusX, ReadingWindow}});
+           {{Facing::PlusZ, NearSideDoor}, {Facing::MinusX, ReadingWindow}});
     b.portalPair(ReadingRoom, Courtyard, rect(Facing::MinusX, -448, ReadingWindow));
     // The bars on both sides of the window, each listed after its side's
     // portal so that the courtyard is drawn before the bars seen against it,
@@ -232,7 +236,7 @@ void buildNorthRooms(RoomBuilder& b, const Surfaces& s) {
     Hole rim = pool(b, s, FountainRoom, -1024, 448);
     b.face(FountainRoom, {Facing::PlusY, 0, -1088, -832, 384, 640}, as(s.stone, 1), {rim});
     b.room(FountainRoom, {-1088, 0, 384, -832, 160, 640}, s.stone, nullptr, &s.plaster,
-           {{Facing::PlusZ, {-1024, -896, 0, 112}}});
+           {{Facing::PlusZ, FarSideDoor}});
     b.face(FountainRoom, {Facing::MinusY, 159, -976, -944, 496, 528}, s.lamp);
 }
 
@@ -243,14 +247,14 @@ void buildSouthRooms(RoomBuilder& b, const Surfaces& s) {
     for (double x : {-688.0, -496.0}) b.block(Armoury, {x, 0, 112, x + 32, 160, 144}, s.stone, nullptr, nullptr);
     Surface floor = as(s.stoneSmall, 1);
     b.room(Armoury, {-704, 0, -64, -448, 160, 192}, s.brick, &floor, &s.plaster,
-           {{Facing::MinusZ, {-640, -512, 0, 112}}});
+           {{Facing::MinusZ, NearSideDoor}});
 
     Surface crateTop = as(s.crate, 1);
     b.block(Store, {-1080, 0, 8, -1016, 64, 72}, s.crate, &crateTop, nullptr);
     b.block(Store, {-1080, 0, 80, -1016, 64, 144}, s.crate, &crateTop, nullptr);
     b.block(Store, {-1080, 64, 40, -1016, 128, 104}, s.crate, &crateTop, nullptr);
     b.room(Store, {-1088, 0, -64, -832, 160, 192}, s.stoneSmall, &s.wood, &s.plaster,
-           {{Facing::MinusZ, {-1024, -896, 0, 112}}});
+           {{Facing::MinusZ, FarSideDoor}});
     b.face(Store, {Facing::MinusY, 159, -880, -848, 16, 48}, s.lamp);
 }
 
