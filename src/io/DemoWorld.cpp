@@ -316,7 +316,8 @@ void addParticles(WorldDescription& w) {
     w.systems.push_back(system(Store, Orb, {-880, 90, 0}, orb));
     for (double z : {208.0, 336.0}) w.systems.push_back(system(Chapel, Fire, {-1504, 52, z}, fire));
     w.systems.push_back(system(Chapel, Orb, {-1408, 170, 288}, orb));
-    w.systems.push_back(system(Vault, Ember, {-1680, 8, 288}, {ember}));
+    // Embers drifting over the lava: the fireflies' wandering with the ember's glow.
+    w.systems.push_back(system(Vault, Fireflies, {-1690, 30, 288}, {ember}));
 }
 
 }  // namespace
