@@ -7,6 +7,7 @@
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "platform/Clock.h"
+#include "platform/DataFiles.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MemorySurface.h"
 
@@ -23,11 +24,7 @@ std::string worldPath(const std::string& given, const std::string& executable)
     if (!given.empty()) {
         return given;
     }
-    // The folder is everything before the last separator; a program whose
-    // path the system does not tell looks in the working folder.
-    const size_t separator = executable.rfind('/');
-    const std::string folder = separator == std::string::npos ? "." : executable.substr(0, separator);
-    return folder + "/Map.dat";
+    return platform::findDataFile("Map.dat", executable);
 }
 
 int hostMain(const std::vector<std::string>& arguments, platform::Window& window)

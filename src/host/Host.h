@@ -32,8 +32,9 @@ constexpr uint32_t FramePeriodMilliseconds = 10;
 constexpr uint32_t ResizeIntervalMilliseconds = 100;
 
 // The world file: the path given (the command line's operands joined by
-// single spaces), of any length; when it is empty, Map.dat in the folder of
-// the given executable.
+// single spaces), of any length; when it is empty, Map.dat as
+// platform::findDataFile finds it for the given executable (beside it, or
+// where it was installed).
 std::string worldPath(const std::string& given, const std::string& executable);
 
 // The whole program on a given window backend: the options, the world's

@@ -251,6 +251,33 @@ TextureRecord TextureGenerator::woodFloor(int size) {
     return t;
 }
 
+TextureRecord TextureGenerator::panelling(int width, int height) {
+    TextureRecord t = makeTexture(width, height, [=](int x, int y) {
+        int panel = height, px = x % panel;
+        int moulding = height / 8;
+        float grain = fbm(float(x), float(y), width, height, 32, 2, 3, 27);
+        if (y < moulding) return level(0, 192, (y < 2 ? 0.85f : y >= moulding - 2 ? 0.1f : 0.55f) + 0.2f * grain);
+        // The frame around each panel's sunken field, lit from above: its
+        // top and left bevels bright, its bottom and right ones dark.
+        int inset = panel / 8, fy = y - moulding;
+        int fieldHeight = height - moulding;
+        bool inField = px >= inset && px < panel - inset && fy >= inset && fy < fieldHeight - inset;
+        float tone = random01(x / panel, 0, 28);
+        if (!inField) {
+            bool topLeft = px < 3 || fy < 3 || (px >= panel - inset && px < panel - inset + 2) ||
+                           (fy >= fieldHeight - inset && fy < fieldHeight - inset + 2);
+            bool bottomRight = px >= panel - 3 || fy >= fieldHeight - 3 || (px >= inset - 2 && px < inset) ||
+                               (fy >= inset - 2 && fy < inset);
+            float v = topLeft ? 0.75f : bottomRight ? 0.12f : 0.45f;
+            return level(0, 192, v + 0.2f * grain);
+        }
+        return level(0, 192, 0.25f + 0.15f * tone + 0.35f * grain);
+    });
+    Palette p(t.palette);
+    p.ramp(0, 192, {{40, 20, 10}, {110, 62, 30}, {190, 130, 70}});
+    return t;
+}
+
 TextureRecord TextureGenerator::plaster(int size) {
     TextureRecord t = makeTexture(size, size, [size](int x, int y) {
         if (x < 2 || y < 2) return level(0, 256, 0.15f);  // the joints between ceiling panels

@@ -17,6 +17,9 @@ class TextureGenerator {
 public:
     static TextureRecord brick(int size);
     static TextureRecord woodFloor(int size);
+    // Carved wooden wall panels side by side, each as wide as the texture is
+    // high, with a moulding along the top: a long wainscot in one texture.
+    static TextureRecord panelling(int width, int height);
     static TextureRecord plaster(int size);
     static TextureRecord stone(int size, int seed);
     static TextureRecord floorTiles(int size);

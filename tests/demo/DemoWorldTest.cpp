@@ -7,12 +7,22 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
+#include "effects/SkyBox.h"
+#include "engine/Canvas3D.h"
+#include "engine/Engine.h"
 #include "io/DemoWorld.h"
 #include "io/FontSheet.h"
 #include "io/WorldWriter.h"
+#include "platform/Clock.h"
+#include "support/TempFiles.h"
 #include "support/TestWorlds.h"
+#include "world/Tile.h"
 
 namespace {
 
@@ -137,7 +147,7 @@ TEST_F(DemoWorld, TileTexturesHaveAllowedWidthsAndEveryWidthIsUsed) {
             widths.insert(w);
         }
     });
-    for (int32_t m : world->skyBox.materials) widths.insert(firstTexture(m).width);
+    // On tiles alone: the sky box's faces are drawn by a path of their own.
     EXPECT_EQ(widths, (std::set<int32_t>{32, 64, 128, 256, 512}));
 }
 
@@ -165,7 +175,7 @@ TEST_F(DemoWorld, PortalsComeInPairsFacingEachOther) {
     forEachTile([&](const io::ZoneRecord& z, const TileRecord& t) {
         if (t.type == 3) portals.emplace_back(&z, &t);
     });
-    ASSERT_GE(portals.size(), 6u);
+    ASSERT_GE(portals.size(), 12u);
     for (const auto& [zone, portal] : portals) {
         int twins = 0;
         for (const auto& [otherZone, other] : portals) {
@@ -260,6 +270,120 @@ TEST_F(DemoWorld, PointLightsLieInsideTheirZones) {
         }
         EXPECT_GT(l.ambientWeight + l.directionalWeight + l.pointWeight, 0.01);
     }
+}
+
+// The tour's plan: the hall, corridor, courtyard and workshop, the gallery
+// and its six rooms (reading room, fountain room, armoury, store, chapel,
+// vault); eleven doorways and the window, each a pair of portals, joining
+// them all into one walk.
+TEST_F(DemoWorld, HasElevenZonesAllReachableThroughElevenPortalPairs) {
+    std::set<int32_t> ids;
+    for (const io::ZoneRecord& z : world->zones) ids.insert(z.id);
+    EXPECT_EQ(ids, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    std::multimap<int32_t, int32_t> links;
+    forEachTile([&](const io::ZoneRecord& z, const TileRecord& t) {
+        if (t.type == 3) links.emplace(z.id, t.targetZoneId);
+    });
+    EXPECT_EQ(links.size(), 22u);
+    std::set<int32_t> reached{world->camera.zone};
+    std::vector<int32_t> open{world->camera.zone};
+    while (!open.empty()) {
+        int32_t zone = open.back();
+        open.pop_back();
+        for (auto [it, end] = links.equal_range(zone); it != end; ++it)
+            if (reached.insert(it->second).second) open.push_back(it->second);
+    }
+    EXPECT_EQ(reached, ids);
+}
+
+// One frame of the demo world seen from `position` along `direction` in
+// `zone`: the zones whose tiles it lists, how many, and whether the sky shows.
+struct View {
+    std::set<int32_t> zones;
+    size_t tiles = 0;
+    bool sky = false;
+};
+
+View viewFrom(WorldDescription world, int32_t zone, std::array<double, 3> position, std::array<double, 3> direction) {
+    world.camera.zone = zone;
+    world.camera.position = position;
+    world.camera.direction = direction;
+    platform::ScopedVirtualClock clock;
+    const std::string path = testworld::writeTemp(world, "view.dat");
+    testworld::EngineSession session;
+    Canvas3D& canvas = session.canvas();
+    View view;
+    if (!canvas.loadWorld(path.c_str()) || !canvas.setViewport(Canvas3D::FrameWidth, Canvas3D::FrameHeight)) {
+        ADD_FAILURE() << "the demo world does not load";
+        return view;
+    }
+    clock->advance(10);
+    canvas.renderFrame();
+    for (const Tile* tile : canvas.engine->visibleTiles) view.zones.insert(tile->zone());
+    view.tiles = canvas.engine->visibleTiles.size();
+    view.sky = canvas.engine->skyBox->isVisible();
+    return view;
+}
+
+size_t tileCount(const WorldDescription& world) {
+    size_t count = 0;
+    for (const io::ZoneRecord& z : world.zones) count += z.tiles.size();
+    return count;
+}
+
+// Just inside the gallery, looking down it: the chapel and the vault through
+// the doors in line, two side rooms at an angle; everything east of the hall
+// and more than four fifths of the world's tiles culled.
+TEST_F(DemoWorld, LookingDownTheGallerySeesRoomsThroughRoomsAndCullsMostOfTheWorld) {
+    const View view = viewFrom(*world, 5, {-200, 50, 288}, {-1, 0, 0});
+    for (int32_t zone : {5, 6, 8, 10, 11}) EXPECT_TRUE(view.zones.count(zone)) << "zone " << zone;
+    for (int32_t zone : {1, 2, 3, 4}) EXPECT_FALSE(view.zones.count(zone)) << "zone " << zone;
+    EXPECT_FALSE(view.sky);
+    EXPECT_LT(view.tiles * 5, tileCount(*world)) << view.tiles << " of " << tileCount(*world);
+}
+
+// From inside the reading room the window shows the courtyard and the sky
+// above it; turned away from it, neither.
+TEST_F(DemoWorld, TheReadingRoomWindowLooksOutOnTheCourtyardAndTheSky) {
+    const View out = viewFrom(*world, 6, {-620, 50, 640}, {1, 0, 0});
+    EXPECT_TRUE(out.zones.count(3));
+    EXPECT_TRUE(out.sky);
+    const View in = viewFrom(*world, 6, {-620, 50, 640}, {-1, 0, 0});
+    EXPECT_FALSE(in.zones.count(3));
+    EXPECT_FALSE(in.sky);
+}
+
+// The walk in docs/tour.keys, run by corvane-render as the README shows it,
+// passes through every zone of the demo world.
+TEST_F(DemoWorld, TheTourEntersEveryZone) {
+    const std::string render = std::string(CORVANE_BINARY_DIR) + "/corvane-render";
+    const std::string map = std::string(CORVANE_BINARY_DIR) + "/Map.dat";
+    if (!std::ifstream(render) || !std::ifstream(map)) GTEST_SKIP() << "corvane-render or Map.dat not built";
+    std::ifstream keysFile(std::string(CORVANE_SOURCE_DIR) + "/docs/tour.keys");
+    ASSERT_TRUE(keysFile) << "docs/tour.keys";
+    std::string keys(std::istreambuf_iterator<char>(keysFile), {});
+    while (!keys.empty() && (keys.back() == '\n' || keys.back() == ' ')) keys.pop_back();
+    ASSERT_EQ(keys.find_first_of("'\n"), std::string::npos) << "one line, no quotes";
+    const std::string trace = testsupport::tempPath("tour.jsonl");
+    // The script's last event names the frame after the walk; one frame a
+    // thread keeps it quick.
+    const int lastEventFrame = std::stoi(keys.substr(keys.rfind(',') + 1));
+    const std::string command = "'" + render + "' '" + map + "' --threads 1 --frames " +
+                                std::to_string(lastEventFrame + 20) + " --keys '" + keys + "' --trace '" + trace +
+                                "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream lines(trace);
+    std::set<int32_t> visited;
+    size_t frameCount = 0;
+    for (std::string line; std::getline(lines, line); ++frameCount) {
+        const size_t at = line.find("\"zone\":");
+        ASSERT_NE(at, std::string::npos) << line;
+        visited.insert(std::stoi(line.substr(at + 7)));
+    }
+    EXPECT_GT(frameCount, 1000u);
+    std::set<int32_t> zones;
+    for (const io::ZoneRecord& z : world->zones) zones.insert(z.id);
+    EXPECT_EQ(visited, zones);
 }
 
 TEST_F(DemoWorld, BuildsTheSameBytesTwice) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/WorldWriter.h"
+#include "support/TempFiles.h"
 
 // Big-endian record bytes for the effects readers, written to a file of the
 // test's own name in the temporary folder.
@@ -43,7 +44,7 @@ public:
                 c = '_';
             }
         }
-        const std::string path = testing::TempDir() + "effects-" + name + ".bin";
+        const std::string path = testsupport::tempPath("effects-" + name + ".bin");
         std::FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);

@@ -1,11 +1,11 @@
 #include "support/TestWorlds.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "io/WorldWriter.h"
+#include "support/TempFiles.h"
 
 namespace testworld {
 
@@ -124,8 +124,7 @@ io::WorldDescription everySection()
 
 std::string writeTemp(const std::vector<uint8_t>& bytes, const std::string& name)
 {
-    // ctest runs tests in parallel processes: each gets files of its own.
-    const std::string path = testing::TempDir() + "corvane-" + std::to_string(getpid()) + "-" + name;
+    const std::string path = testsupport::tempPath(name);
     io::writeBytesFile(bytes, path);
     return path;
 }

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "world/DataInputStream.h"
+#include "support/TempFiles.h"
 
 namespace {
 
 std::string writeFile(const std::vector<uint8_t>& bytes)
 {
-    const std::string path = testing::TempDir() + "stream-" +
-                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+    const std::string path = testsupport::tempPath(std::string("stream-") +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "io/WorldWriter.h"
+#include "support/TempFiles.h"
 
 namespace recordbytes {
 
@@ -89,7 +90,7 @@ public:
                 c = '_';
             }
         }
-        const std::string path = testing::TempDir() + name;
+        const std::string path = testsupport::tempPath(name);
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (file) {
             std::fwrite(bytes.data(), 1, bytes.size(), file);
