@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "LargeCommand.h"
+#include "RoomsCommand.h"
+#include "SketchCommand.h"
 #include "io/Png.h"
 #include "io/WorldCheck.h"
 #include "io/WorldJson.h"
@@ -112,11 +114,13 @@ const Command commands[] = {
      "white line along its view; the longer side is 1024 pixels.",
      runPlan, 1, true},
     {"large", "large ROOMS -o FILE", largeHelp, runLarge, 1, true},
+    {"rooms", "rooms ROOMS.json -o FILE", roomsHelp, runRooms, 1, true},
 };
 
 void printUsage(std::FILE* out)
 {
     std::fprintf(out, "usage: corvane-world COMMAND ...   (corvane-world COMMAND --help for more)\n");
+    std::fprintf(out, "  corvane-world %s\n", sketchUsage);
     for (const Command& c : commands) {
         std::fprintf(out, "  corvane-world %s\n", c.usage);
     }
@@ -162,6 +166,14 @@ int main(int argc, char** argv)
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         printUsage(args.empty() ? stderr : stdout);
         return args.empty() ? 1 : 0;
+    }
+    if (args[0] == "sketch") {
+        try {
+            return runSketch(std::vector<std::string>(args.begin() + 1, args.end()));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "corvane-world sketch: %s\n", e.what());
+            return 1;
+        }
     }
     for (const Command& command : commands) {
         if (args[0] != command.name) {
