@@ -1,0 +1,130 @@
+// Painted plans as worlds: zones, the portal pairs between them, a check
+// without errors and a first frame with no pixel left undrawn.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "IoTestWorld.h"
+#include "RoomWorldTesting.h"
+#include "io/PlanSketch.h"
+#include "io/RoomLayoutBuilder.h"
+
+namespace {
+
+using Pairs = std::set<std::pair<int32_t, int32_t>>;
+
+struct PlanCase {
+    const char* name;
+    std::vector<std::string> rows;
+    size_t zones;
+    Pairs portals;  // between zones (ids in reading order of the rooms' first pixels)
+    bool sky;       // some portal leads into the sky
+    bool indexed = false;
+};
+
+void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.name; }
+
+class PlanSketchCases : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(PlanSketchCases, BuildsACleanWalkableWorld)
+{
+    const PlanCase& c = GetParam();
+    iotest::TempFolder folder;
+    const std::string plan = folder.file("plan.png");
+    iotest::writePlan(plan, c.rows, c.indexed);
+    const io::WorldDescription world = io::RoomLayoutBuilder::build(io::PlanSketch::read(plan, io::SketchLegend{}));
+    EXPECT_EQ(world.zones.size(), c.zones);
+    EXPECT_EQ(iotest::portalPairs(world), c.portals);
+    EXPECT_EQ(iotest::opensToSky(world), c.sky);
+    EXPECT_EQ(iotest::errorFindings(world), std::vector<std::string>{});
+    EXPECT_EQ(world.camera.zone, 1);
+    EXPECT_EQ(iotest::unpaintedPixels(world, folder.path.string()), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, PlanSketchCases,
+    ::testing::Values(PlanCase{"OneRoom", {"....", ".RR.", ".RR.", "...."}, 1, {}, false},
+                      PlanCase{"TwoRoomsSideBySide", {"RRRGGG", "RRRGGG"}, 2, {{1, 2}, {2, 1}}, false},
+                      PlanCase{"LShapedRoom", {"R..", "R..", "RRR"}, 1, {}, false},
+                      PlanCase{"Courtyard", {"RRBBB", "RRBBB", "RRBBB"}, 2, {{1, 2}, {2, 1}}, true},
+                      // The camera starts in the courtyard: the sky fills what its walls leave.
+                      PlanCase{"StartInACourtyard", {"BBBBBBBBBBBBRR", "BBBBBBBBBBBBRR", "BBBBBBBBBBBBRR"}, 2, {{1, 2}, {2, 1}}, true},
+                      // Rooms meeting only at a corner share no edge: no opening.
+                      PlanCase{"TouchingAtACornerOnly", {"RR..", "RR..", "..GG", "..GG"}, 2, {}, false},
+                      PlanCase{"OnePixelCorridor", {"RR....GG", "RRYYYYGG", "RR....GG"}, 3,
+                               {{1, 3}, {3, 1}, {2, 3}, {3, 2}}, false},
+                      PlanCase{"PalettePng", {"RRRGGG", "RRRGGG"}, 2, {{1, 2}, {2, 1}}, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The opening lies on the shared edge, centred, as wide as the edge up to the door width.
+TEST(PlanSketch, OpeningIsCentredOnTheSharedEdge)
+{
+    iotest::TempFolder folder;
+    const std::string plan = folder.file("plan.png");
+    iotest::writePlan(plan, {"RG", "RG", "RG", "R."});
+    const io::RoomLayout layout = io::PlanSketch::read(plan, io::SketchLegend{}, 64);
+    ASSERT_EQ(layout.openings.size(), 1u);
+    const io::FaceRect& r = layout.openings[0].rect;
+    // The edge x = 64 runs from z = 64 to 256 (rows 0..2 of 4): 192 long, centre 160.
+    EXPECT_EQ(r.facing, io::Facing::MinusX);
+    EXPECT_EQ(r.plane, 64);
+    EXPECT_EQ(r.a0, 96);
+    EXPECT_EQ(r.a1, 224);
+    EXPECT_EQ(r.b0, 0);
+    EXPECT_EQ(r.b1, 128);
+}
+
+// The camera stands at the centre of the first room and looks along its longest free line.
+TEST(PlanSketch, CameraStartsInTheFirstRoomFacingItsLongestLine)
+{
+    iotest::TempFolder folder;
+    const std::string plan = folder.file("plan.png");
+    iotest::writePlan(plan, {"..GG", "RRRR", "...."});
+    const io::WorldDescription world = io::RoomLayoutBuilder::build(io::PlanSketch::read(plan, io::SketchLegend{}, 64));
+    // Green is first in reading order; its centre cell is column 2 of row 0,
+    // with one more green cell east of it.
+    EXPECT_EQ(world.camera.zone, 1);
+    EXPECT_EQ(world.camera.position, (std::array<double, 3>{160, 50, 160}));
+    EXPECT_EQ(world.camera.direction, (std::array<double, 3>{1, 0, 0}));
+}
+
+struct RefusedPlan {
+    const char* name;
+    std::function<void(const std::string&)> write;
+    const char* message;
+};
+
+void PrintTo(const RefusedPlan& c, std::ostream* out) { *out << c.name; }
+
+class PlanSketchRefusals : public ::testing::TestWithParam<RefusedPlan> {};
+
+TEST_P(PlanSketchRefusals, NameTheFileAndWhatIsWrongInOneLine)
+{
+    iotest::TempFolder folder;
+    const std::string plan = folder.file("plan.png");
+    GetParam().write(plan);
+    try {
+        io::PlanSketch::read(plan, io::SketchLegend{});
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind(plan, 0), 0u) << what;
+        EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
+        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, PlanSketchRefusals,
+    ::testing::Values(
+        RefusedPlan{"NoRoom", [](const std::string& p) { iotest::writePlan(p, {"...", "..."}); }, "no room"},
+        // Refused from the header: a plan of 257 rows is never read further.
+        RefusedPlan{"OverTheLimit",
+                    [](const std::string& p) { iotest::writePlan(p, std::vector<std::string>(257, "R")); },
+                    "1 x 257 pixels; a plan is at most 256 x 256 cells"},
+        RefusedPlan{"NotAPng", [](const std::string& p) { std::ofstream(p) << "RRGG\nRRGG\n"; }, "not a readable PNG"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
