@@ -96,7 +96,7 @@ public:
 
     RoomLayout run()
     {
-        for (size_t a = 0; a < grid.areaColour.size(); ++a) addRoom(int32_t(a));
+        addRooms();
         addOpenings();
         placeCamera();
         return std::move(layout);
@@ -107,57 +107,63 @@ private:
     double x(int32_t column) const { return column * cell; }
     double z(int32_t row) const { return (grid.height - row) * cell; }  // the north edge of the row
 
-    void addRoom(int32_t a)
+    // One pass over the cells for every area at once: plans may hold
+    // thousands of small rooms.
+    void addRooms()
     {
-        LayoutRoom room;
-        room.style = legend.styleFor(grid.areaColour[size_t(a)]);
-        double sumC = 0, sumR = 0, count = 0;
-        int32_t firstC = -1, firstR = -1;
+        const size_t areas = grid.areaColour.size();
+        std::vector<std::vector<std::pair<int32_t, int32_t>>> cells(areas);
         for (int32_t r = 0; r < grid.height; ++r) {
             for (int32_t c = 0; c < grid.width; ++c) {
-                if (grid.at(c, r) != a) continue;
-                if (firstC < 0) firstC = c, firstR = r;
-                sumC += c + 0.5, sumR += r + 0.5, ++count;
+                if (grid.at(c, r) != NoArea) cells[size_t(grid.at(c, r))].emplace_back(c, r);
             }
         }
-        room.name = "the " + colourName(grid.areaColour[size_t(a)]) + " room at column " + std::to_string(firstC) +
-                    ", row " + std::to_string(firstR);
-        room.footprint = footprint(a);
-        // The cell nearest the middle of the area: inside it even when the area is not convex.
-        const double mc = sumC / count, mr = sumR / count;
-        double best = 1e300;
-        for (int32_t r = 0; r < grid.height; ++r) {
-            for (int32_t c = 0; c < grid.width; ++c) {
-                const double d = (c + 0.5 - mc) * (c + 0.5 - mc) + (r + 0.5 - mr) * (r + 0.5 - mr);
-                if (grid.at(c, r) == a && d < best) {
-                    best = d;
-                    centres.resize(size_t(a) + 1);
-                    centres[size_t(a)] = {c, r};
-                }
-            }
+        layout.rooms.resize(areas);
+        addFootprints();
+        for (size_t a = 0; a < areas; ++a) {
+            LayoutRoom& room = layout.rooms[a];
+            room.style = legend.styleFor(grid.areaColour[a]);
+            const auto [firstC, firstR] = cells[a].front();
+            room.name = "the " + colourName(grid.areaColour[a]) + " room at column " + std::to_string(firstC) +
+                        ", row " + std::to_string(firstR);
+            centres.push_back(centreCell(cells[a]));
+            const auto [cc, cr] = centres.back();
+            room.centre = {x(cc) + cell / 2, room.style.floorHeight, z(cr) - cell / 2};
         }
-        const auto [cc, cr] = centres[size_t(a)];
-        room.centre = {x(cc) + cell / 2, room.style.floorHeight, z(cr) - cell / 2};
-        layout.rooms.push_back(std::move(room));
     }
 
-    // The area as rectangles: from each free cell in reading order, as far
-    // right as the area goes, then as many rows down as the whole run goes.
-    std::vector<GroundRect> footprint(int32_t a) const
+    // The cell nearest the middle of the area: inside it even when the area is not convex.
+    static std::pair<int32_t, int32_t> centreCell(const std::vector<std::pair<int32_t, int32_t>>& cells)
+    {
+        double sumC = 0, sumR = 0;
+        for (const auto& [c, r] : cells) sumC += c + 0.5, sumR += r + 0.5;
+        const double mc = sumC / double(cells.size()), mr = sumR / double(cells.size());
+        double best = 1e300;
+        std::pair<int32_t, int32_t> centre = cells.front();
+        for (const auto& [c, r] : cells) {
+            const double d = (c + 0.5 - mc) * (c + 0.5 - mc) + (r + 0.5 - mr) * (r + 0.5 - mr);
+            if (d < best) best = d, centre = {c, r};
+        }
+        return centre;
+    }
+
+    // The areas as rectangles: from each free cell in reading order, as far
+    // right as its area goes, then as many rows down as the whole run goes.
+    void addFootprints()
     {
         std::vector<bool> taken(grid.area.size(), false);
-        const auto free = [&](int32_t c, int32_t r) {
+        const auto free = [&](int32_t a, int32_t c, int32_t r) {
             return grid.at(c, r) == a && !taken[size_t(r) * size_t(grid.width) + size_t(c)];
         };
-        std::vector<GroundRect> rects;
         for (int32_t r = 0; r < grid.height; ++r) {
             for (int32_t c = 0; c < grid.width; ++c) {
-                if (!free(c, r)) continue;
+                const int32_t a = grid.at(c, r);
+                if (a == NoArea || !free(a, c, r)) continue;
                 int32_t w = 1, h = 1;
-                while (free(c + w, r)) ++w;
+                while (free(a, c + w, r)) ++w;
                 const auto rowFree = [&](int32_t row) {
                     for (int32_t k = 0; k < w; ++k) {
-                        if (!free(c + k, row)) return false;
+                        if (!free(a, c + k, row)) return false;
                     }
                     return true;
                 };
@@ -165,10 +171,9 @@ private:
                 for (int32_t rr = r; rr < r + h; ++rr) {
                     for (int32_t k = 0; k < w; ++k) taken[size_t(rr) * size_t(grid.width) + size_t(c + k)] = true;
                 }
-                rects.push_back({x(c), z(r + h), x(c + w), z(r)});
+                layout.rooms[size_t(a)].footprint.push_back({x(c), z(r + h), x(c + w), z(r)});
             }
         }
-        return rects;
     }
 
     // Every edge between two rooms' cells, keyed by the pair, the wall as seen

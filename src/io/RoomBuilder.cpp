@@ -96,8 +96,15 @@ constexpr double TreadTilt = 1.0;
 }  // namespace
 
 ZoneRecord& RoomBuilder::zone(int32_t id) {
-    for (ZoneRecord& z : world.zones)
-        if (z.id == id) return z;
+    const auto known = zoneIndex.find(id);
+    if (known != zoneIndex.end() && known->second < world.zones.size() && world.zones[known->second].id == id)
+        return world.zones[known->second];
+    for (size_t i = 0; i < world.zones.size(); ++i)
+        if (world.zones[i].id == id) {
+            zoneIndex[id] = i;
+            return world.zones[i];
+        }
+    zoneIndex[id] = world.zones.size();
     world.zones.push_back(ZoneRecord{id, {}});
     return world.zones.back();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "io/WorldDescription.h"
@@ -92,6 +94,9 @@ private:
     void tile(int32_t zoneId, const Point (&corners)[4], const double (&texels)[4][2], const Surface& s);
 
     WorldDescription& world;
+    // Where each zone was found, so that worlds of thousands of zones are
+    // built without a search of the list per tile; checked at every use.
+    std::unordered_map<int32_t, std::size_t> zoneIndex;
 };
 
 }  // namespace io

@@ -94,6 +94,7 @@ public:
     {
         skyZone = int32_t(layout.rooms.size()) + 1;
         opening = catalogue.surface(OpeningTexture, PortalType);
+        collectHoles();
         for (size_t r = 0; r < layout.rooms.size(); ++r) buildRoom(r);
         for (const LayoutOpening& o : layout.openings) {
             if (o.door) addDoor(o);
@@ -121,18 +122,15 @@ private:
                std::any_of(layout.rooms.begin(), layout.rooms.end(), [](const LayoutRoom& r) { return r.style.open; });
     }
 
-    // The holes that openings and windows make in room r's walls, as seen from inside it.
-    std::vector<FaceRect> holesOf(size_t r) const
+    // The holes that openings and windows make in each room's walls, as seen from inside it.
+    void collectHoles()
     {
-        std::vector<FaceRect> holes;
+        holes.assign(layout.rooms.size(), {});
         for (const LayoutOpening& o : layout.openings) {
-            if (o.a == r) holes.push_back(o.rect);
-            if (o.b == r) holes.push_back(turned(o.rect));
+            holes[o.a].push_back(o.rect);
+            holes[o.b].push_back(turned(o.rect));
         }
-        for (const LayoutWindow& w : layout.windows) {
-            if (w.room == r) holes.push_back(w.rect);
-        }
-        return holes;
+        for (const LayoutWindow& w : layout.windows) holes[w.room].push_back(w.rect);
     }
 
     void buildRoom(size_t r)
@@ -152,10 +150,9 @@ private:
             }
         }
         const Surface walls = catalogue.surface(s.walls, WallType);
-        const std::vector<FaceRect> holes = holesOf(r);
         for (const FaceRect& run : RoomLayoutBuilder::wallRuns(room.footprint, s.floorHeight, s.ceilingHeight)) {
             std::vector<Hole> in;
-            for (const FaceRect& h : holes) {
+            for (const FaceRect& h : holes[r]) {
                 if (sameWall(run, h)) in.push_back({h.a0, h.a1, h.b0, h.b1});
             }
             rooms.face(zone, run, walls, in);
@@ -241,6 +238,7 @@ private:
     MaterialCatalogue catalogue;
     RoomBuilder rooms;
     Surface opening;  // material 0, as a portal
+    std::vector<std::vector<FaceRect>> holes;  // per room
     int32_t skyZone = 0;
 };
 
@@ -248,6 +246,15 @@ private:
 
 std::vector<FaceRect> RoomLayoutBuilder::wallRuns(const std::vector<GroundRect>& footprint, double bottom, double top)
 {
+    // The rects by the coordinate of each side, so that a footprint of many
+    // rects finds the neighbours of a side without looking at all of them.
+    std::multimap<double, const GroundRect*> byX0, byX1, byZ0, byZ1;
+    for (const GroundRect& g : footprint) {
+        byX0.emplace(g.x0, &g);
+        byX1.emplace(g.x1, &g);
+        byZ0.emplace(g.z0, &g);
+        byZ1.emplace(g.z1, &g);
+    }
     // Each side of each rect, less where another rect of the room lies
     // against it, keyed by (facing, plane) so that pieces on one line join.
     std::map<std::pair<int, double>, std::vector<std::pair<double, double>>> pieces;
@@ -255,28 +262,19 @@ std::vector<FaceRect> RoomLayoutBuilder::wallRuns(const std::vector<GroundRect>&
         struct Side {
             Facing facing;
             double plane, lo, hi;
+            const std::multimap<double, const GroundRect*>& across;  // rects whose far side is this plane
+            bool alongZ;
         };
-        const Side sides[4] = {{Facing::PlusX, g.x0, g.z0, g.z1},
-                               {Facing::MinusX, g.x1, g.z0, g.z1},
-                               {Facing::PlusZ, g.z0, g.x0, g.x1},
-                               {Facing::MinusZ, g.z1, g.x0, g.x1}};
+        const Side sides[4] = {{Facing::PlusX, g.x0, g.z0, g.z1, byX1, true},
+                               {Facing::MinusX, g.x1, g.z0, g.z1, byX0, true},
+                               {Facing::PlusZ, g.z0, g.x0, g.x1, byZ1, false},
+                               {Facing::MinusZ, g.z1, g.x0, g.x1, byZ0, false}};
         for (const Side& side : sides) {
             std::vector<std::pair<double, double>> covered;
-            for (const GroundRect& n : footprint) {
-                switch (side.facing) {
-                    case Facing::PlusX:
-                        if (n.x1 == side.plane) covered.emplace_back(n.z0, n.z1);
-                        break;
-                    case Facing::MinusX:
-                        if (n.x0 == side.plane) covered.emplace_back(n.z0, n.z1);
-                        break;
-                    case Facing::PlusZ:
-                        if (n.z1 == side.plane) covered.emplace_back(n.x0, n.x1);
-                        break;
-                    default:
-                        if (n.z0 == side.plane) covered.emplace_back(n.x0, n.x1);
-                        break;
-                }
+            const auto [first, last] = side.across.equal_range(side.plane);
+            for (auto n = first; n != last; ++n) {
+                const GroundRect& o = *n->second;
+                covered.push_back(side.alongZ ? std::pair{o.z0, o.z1} : std::pair{o.x0, o.x1});
             }
             auto& line = pieces[{int(side.facing), side.plane}];
             for (const auto& piece : subtract(side.lo, side.hi, covered)) line.push_back(piece);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -26,6 +27,31 @@ struct PlanCase {
 
 void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.name; }
 
+// The zone whose floor lies under the middle of each cell (64 units, top row
+// north), -1 where there is none: the plan the world draws.
+std::vector<std::vector<int32_t>> floorZones(const io::WorldDescription& world, const std::vector<std::string>& rows)
+{
+    const double rowsCount = double(rows.size());
+    std::vector<std::vector<int32_t>> zones(rows.size(), std::vector<int32_t>(rows[0].size(), -1));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const double x = double(c) * 64 + 32, z = (rowsCount - double(r)) * 64 - 32;
+            for (const io::ZoneRecord& zone : world.zones) {
+                for (const io::TileRecord& t : zone.tiles) {
+                    if (t.type != 1) continue;
+                    const double x0 = std::min(t.corners[0].x, t.corners[2].x), x1 = std::max(t.corners[0].x, t.corners[2].x);
+                    const double z0 = std::min(t.corners[0].z, t.corners[2].z), z1 = std::max(t.corners[0].z, t.corners[2].z);
+                    if (x > x0 && x < x1 && z > z0 && z < z1) {
+                        EXPECT_EQ(zones[r][c], -1) << "two floors under cell " << c << ", " << r;
+                        zones[r][c] = zone.id;
+                    }
+                }
+            }
+        }
+    }
+    return zones;
+}
+
 class PlanSketchCases : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(PlanSketchCases, BuildsACleanWalkableWorld)
@@ -36,6 +62,17 @@ TEST_P(PlanSketchCases, BuildsACleanWalkableWorld)
     iotest::writePlan(plan, c.rows, c.indexed);
     const io::WorldDescription world = io::RoomLayoutBuilder::build(io::PlanSketch::read(plan, io::SketchLegend{}));
     EXPECT_EQ(world.zones.size(), c.zones);
+    // Floors where the plan is painted, one zone per area of one colour.
+    const auto zones = floorZones(world, c.rows);
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+        for (size_t k = 0; k < c.rows[r].size(); ++k) {
+            EXPECT_EQ(zones[r][k] == -1, c.rows[r][k] == '.') << "cell " << k << ", " << r;
+            for (const auto [nr, nk] : {std::pair{r + 1, k}, std::pair{r, k + 1}}) {
+                if (nr >= c.rows.size() || nk >= c.rows[r].size() || c.rows[r][k] == '.' || c.rows[nr][nk] == '.') continue;
+                EXPECT_EQ(zones[r][k] == zones[nr][nk], c.rows[r][k] == c.rows[nr][nk]) << "cells " << k << ", " << r;
+            }
+        }
+    }
     EXPECT_EQ(iotest::portalPairs(world), c.portals);
     EXPECT_EQ(iotest::opensToSky(world), c.sky);
     EXPECT_EQ(iotest::errorFindings(world), std::vector<std::string>{});
