@@ -121,4 +121,18 @@ TEST(SketchLegend, ColoursTakeTheirLookAndDoorsOpen)
     EXPECT_EQ(iotest::unpaintedPixels(world, folder.path.string()), 0u);
 }
 
+// The plan and the legend of docs/world-format.md.
+TEST(SketchLegend, TheDocumentedPlanAndLegendMakeCleanWorlds)
+{
+    iotest::TempFolder folder;
+    const std::string docs = std::string(CORVANE_SOURCE_DIR) + "/docs/examples/";
+    for (const io::SketchLegend& legend : {io::SketchLegend{}, io::SketchLegend::read(docs + "legend.json")}) {
+        const io::WorldDescription world = io::RoomLayoutBuilder::build(io::PlanSketch::read(docs + "plan.png", legend));
+        EXPECT_EQ(world.zones.size(), 6u);
+        EXPECT_TRUE(iotest::opensToSky(world));
+        EXPECT_EQ(iotest::errorFindings(world), std::vector<std::string>{});
+        EXPECT_EQ(iotest::unpaintedPixels(world, folder.path.string()), 0u);
+    }
+}
+
 }  // namespace
