@@ -13,18 +13,6 @@ Point scale(const Point& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 double dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double length(const Point& a) { return std::sqrt(dot(a, a)); }
 
-Facing opposite(Facing f) {
-    switch (f) {
-        case Facing::PlusX: return Facing::MinusX;
-        case Facing::MinusX: return Facing::PlusX;
-        case Facing::PlusY: return Facing::MinusY;
-        case Facing::MinusY: return Facing::PlusY;
-        case Facing::PlusZ: return Facing::MinusZ;
-        case Facing::MinusZ: break;
-    }
-    return Facing::PlusZ;
-}
-
 // The point (a, b) of a face's plane in world space.
 Point pointOf(const FaceRect& r, double a, double b) {
     switch (r.facing) {
@@ -94,6 +82,18 @@ std::vector<Span> solidParts(double width, double height, const std::vector<Span
 constexpr double TreadTilt = 1.0;
 
 }  // namespace
+
+Facing opposite(Facing f) {
+    switch (f) {
+        case Facing::PlusX: return Facing::MinusX;
+        case Facing::MinusX: return Facing::PlusX;
+        case Facing::PlusY: return Facing::MinusY;
+        case Facing::MinusY: return Facing::PlusY;
+        case Facing::PlusZ: return Facing::MinusZ;
+        case Facing::MinusZ: break;
+    }
+    return Facing::PlusZ;
+}
 
 ZoneRecord& RoomBuilder::zone(int32_t id) {
     const auto known = zoneIndex.find(id);

@@ -14,6 +14,9 @@ namespace io {
 // larger x than the face.
 enum class Facing { PlusX, MinusX, PlusY, MinusY, PlusZ, MinusZ };
 
+// The side the other face of the same rect is seen from.
+Facing opposite(Facing f);
+
 struct Point {
     double x = 0, y = 0, z = 0;
 };

@@ -30,19 +30,6 @@ constexpr const char* DoorTexture = "metal";
 // their size at one texel per unit, so larger openings are cut into pieces.
 constexpr const char* OpeningTexture = "plaster";
 
-Facing opposite(Facing f)
-{
-    switch (f) {
-        case Facing::PlusX: return Facing::MinusX;
-        case Facing::MinusX: return Facing::PlusX;
-        case Facing::PlusZ: return Facing::MinusZ;
-        case Facing::MinusZ: return Facing::PlusZ;
-        case Facing::PlusY: return Facing::MinusY;
-        case Facing::MinusY: break;
-    }
-    return Facing::PlusY;
-}
-
 // +1 when the face's viewer stands at smaller coordinates than the face.
 double awayFromViewer(Facing f) { return f == Facing::MinusX || f == Facing::MinusZ ? 1.0 : -1.0; }
 bool alongX(Facing f) { return f == Facing::PlusX || f == Facing::MinusX; }

@@ -67,7 +67,7 @@ TEST_P(PlanSketchCases, BuildsACleanWalkableWorld)
     for (size_t r = 0; r < c.rows.size(); ++r) {
         for (size_t k = 0; k < c.rows[r].size(); ++k) {
             EXPECT_EQ(zones[r][k] == -1, c.rows[r][k] == '.') << "cell " << k << ", " << r;
-            for (const auto [nr, nk] : {std::pair{r + 1, k}, std::pair{r, k + 1}}) {
+            for (const auto& [nr, nk] : {std::pair{r + 1, k}, std::pair{r, k + 1}}) {
                 if (nr >= c.rows.size() || nk >= c.rows[r].size() || c.rows[r][k] == '.' || c.rows[nr][nk] == '.') continue;
                 EXPECT_EQ(zones[r][k] == zones[nr][nk], c.rows[r][k] == c.rows[nr][nk]) << "cells " << k << ", " << r;
             }
@@ -142,15 +142,7 @@ TEST_P(PlanSketchRefusals, NameTheFileAndWhatIsWrongInOneLine)
     iotest::TempFolder folder;
     const std::string plan = folder.file("plan.png");
     GetParam().write(plan);
-    try {
-        io::PlanSketch::read(plan, io::SketchLegend{});
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        const std::string what = e.what();
-        EXPECT_EQ(what.rfind(plan, 0), 0u) << what;
-        EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
-        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
-    }
+    iotest::expectRefusal([&] { io::PlanSketch::read(plan, io::SketchLegend{}); }, plan + ": ", GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

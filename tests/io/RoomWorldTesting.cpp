@@ -4,6 +4,9 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "engine/Canvas3D.h"
 #include "io/Png.h"
@@ -83,6 +86,19 @@ std::vector<std::string> errorFindings(const io::WorldDescription& world)
                                   }),
                    findings.end());
     return findings;
+}
+
+void expectRefusal(const std::function<void()>& read, const std::string& start, const std::string& what)
+{
+    try {
+        read();
+        ADD_FAILURE() << "no error; expected " << start << " ... " << what;
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+        EXPECT_NE(message.find(what), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
 }
 
 size_t unpaintedPixels(const io::WorldDescription& world, const std::string& folder)

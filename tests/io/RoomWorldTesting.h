@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -25,6 +26,10 @@ bool opensToSky(const io::WorldDescription& world);
 // Until check gives each finding a severity, the one finding a world without
 // a courtyard always has (its sky is never drawn: harmless) is left out here.
 std::vector<std::string> errorFindings(const io::WorldDescription& world);
+
+// That `read` throws a std::runtime_error whose message is one line
+// starting with `start` and holding `what`.
+void expectRefusal(const std::function<void()>& read, const std::string& start, const std::string& what);
 
 // Pixels of the first frame that nothing was drawn on (the frame buffer is
 // filled with a colour no texture has before the frame is rendered).

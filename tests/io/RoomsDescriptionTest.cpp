@@ -7,7 +7,6 @@
 
 #include "IoTestWorld.h"
 #include "RoomWorldTesting.h"
-#include "io/LayoutJsonReader.h"
 #include "io/RoomLayoutBuilder.h"
 #include "io/RoomsDescription.h"
 
@@ -49,15 +48,8 @@ TEST_P(BadRoomDescriptions, GiveOneLineNamingTheField)
     iotest::TempFolder folder;
     const std::string path = folder.file("rooms.json");
     std::ofstream(path) << GetParam().json;
-    try {
-        io::RoomsDescription::read(path);
-        FAIL() << "no error";
-    } catch (const io::LayoutError& e) {
-        const std::string what = e.what();
-        EXPECT_EQ(what.rfind(path + ": " + GetParam().field + ": ", 0), 0u) << what;
-        EXPECT_NE(what.find(GetParam().what), std::string::npos) << what;
-        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
-    }
+    iotest::expectRefusal([&] { io::RoomsDescription::read(path); }, path + ": " + GetParam().field + ": ",
+                          GetParam().what);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,7 +7,6 @@
 
 #include "IoTestWorld.h"
 #include "RoomWorldTesting.h"
-#include "io/LayoutJsonReader.h"
 #include "io/PlanSketch.h"
 #include "io/Png.h"
 #include "io/RoomLayoutBuilder.h"
@@ -36,15 +35,8 @@ TEST_P(BadLegends, GiveOneLineNamingTheField)
 {
     iotest::TempFolder folder;
     const std::string path = writeLegend(folder, GetParam().json);
-    try {
-        io::SketchLegend::read(path);
-        FAIL() << "no error";
-    } catch (const io::LayoutError& e) {
-        const std::string what = e.what();
-        EXPECT_EQ(what.rfind(path + ": " + GetParam().field + ": ", 0), 0u) << what;
-        EXPECT_NE(what.find(GetParam().what), std::string::npos) << what;
-        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
-    }
+    iotest::expectRefusal([&] { io::SketchLegend::read(path); }, path + ": " + GetParam().field + ": ",
+                          GetParam().what);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,12 +64,7 @@ TEST(SketchLegend, JsonSyntaxErrorNamesTheFile)
 {
     iotest::TempFolder folder;
     const std::string path = writeLegend(folder, "{\"colours\": {,}}");
-    try {
-        io::SketchLegend::read(path);
-        FAIL() << "no error";
-    } catch (const io::LayoutError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(path + ": not valid JSON: ", 0), 0u) << e.what();
-    }
+    iotest::expectRefusal([&] { io::SketchLegend::read(path); }, path + ": not valid JSON: ", "");
 }
 
 // Heights, a PNG texture, particles and a door colour, in a world that
