@@ -241,6 +241,17 @@ PngPicture readPng(const std::string& path, PngRead mode)
     return picture;
 }
 
+PngSize readPngSize(const std::string& path)
+{
+    ReadSession session(path);
+    Header header;
+    if (!readHeader(session, PngRead::Rgb, header)) {
+        throw PngError(path + ": not a readable PNG: " + session.sink.message);
+    }
+    // libpng refuses sizes beyond 2^31 - 1 in the header already.
+    return {int32_t(header.width), int32_t(header.height)};
+}
+
 void writeIndexedPng(const std::string& path, int32_t width, int32_t height, const std::array<uint8_t, 768>& palette,
                      const std::vector<uint8_t>& indices, int32_t transparentKey)
 {

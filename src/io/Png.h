@@ -33,6 +33,14 @@ enum class PngRead {
 
 PngPicture readPng(const std::string& path, PngRead mode);
 
+// The picture's size from the PNG's header alone: nothing is allocated for
+// its pixels, so a caller can refuse a picture before reading it.
+struct PngSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+PngSize readPngSize(const std::string& path);
+
 // An 8-bit indexed PNG with all 256 palette entries. A transparentKey of 0..255
 // also marks that entry transparent in the file (for viewers; readers of ours
 // take the key from elsewhere).

@@ -13,18 +13,6 @@ Point scale(const Point& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 double dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double length(const Point& a) { return std::sqrt(dot(a, a)); }
 
-Facing opposite(Facing f) {
-    switch (f) {
-        case Facing::PlusX: return Facing::MinusX;
-        case Facing::MinusX: return Facing::PlusX;
-        case Facing::PlusY: return Facing::MinusY;
-        case Facing::MinusY: return Facing::PlusY;
-        case Facing::PlusZ: return Facing::MinusZ;
-        case Facing::MinusZ: break;
-    }
-    return Facing::PlusZ;
-}
-
 // The point (a, b) of a face's plane in world space.
 Point pointOf(const FaceRect& r, double a, double b) {
     switch (r.facing) {
@@ -95,9 +83,28 @@ constexpr double TreadTilt = 1.0;
 
 }  // namespace
 
+Facing opposite(Facing f) {
+    switch (f) {
+        case Facing::PlusX: return Facing::MinusX;
+        case Facing::MinusX: return Facing::PlusX;
+        case Facing::PlusY: return Facing::MinusY;
+        case Facing::MinusY: return Facing::PlusY;
+        case Facing::PlusZ: return Facing::MinusZ;
+        case Facing::MinusZ: break;
+    }
+    return Facing::PlusZ;
+}
+
 ZoneRecord& RoomBuilder::zone(int32_t id) {
-    for (ZoneRecord& z : world.zones)
-        if (z.id == id) return z;
+    const auto known = zoneIndex.find(id);
+    if (known != zoneIndex.end() && known->second < world.zones.size() && world.zones[known->second].id == id)
+        return world.zones[known->second];
+    for (size_t i = 0; i < world.zones.size(); ++i)
+        if (world.zones[i].id == id) {
+            zoneIndex[id] = i;
+            return world.zones[i];
+        }
+    zoneIndex[id] = world.zones.size();
     world.zones.push_back(ZoneRecord{id, {}});
     return world.zones.back();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "io/WorldDescription.h"
@@ -11,6 +13,9 @@ namespace io {
 // the side opposite its plane normal; a face "facing +x" is seen by an eye at
 // larger x than the face.
 enum class Facing { PlusX, MinusX, PlusY, MinusY, PlusZ, MinusZ };
+
+// The side the other face of the same rect is seen from.
+Facing opposite(Facing f);
 
 struct Point {
     double x = 0, y = 0, z = 0;
@@ -92,6 +97,9 @@ private:
     void tile(int32_t zoneId, const Point (&corners)[4], const double (&texels)[4][2], const Surface& s);
 
     WorldDescription& world;
+    // Where each zone was found, so that worlds of thousands of zones are
+    // built without a search of the list per tile; checked at every use.
+    std::unordered_map<int32_t, std::size_t> zoneIndex;
 };
 
 }  // namespace io

@@ -1,5 +1,5 @@
 // corvane-world: makes, inspects and checks world files.
-//   demo | build | dump | check | plan | large | texture | font
+//   demo | build | dump | check | plan | large | texture | font | sketch | rooms
 // Reports and errors go to stderr; exit 0 on success, 1 on any error (check:
 // on an error finding, or any finding with --strict).
 //
@@ -20,6 +20,8 @@
 #include "FontCommand.h"
 #include "LargeCommand.h"
 #include "PlanCommand.h"
+#include "RoomsCommand.h"
+#include "SketchCommand.h"
 #include "TextureCommand.h"
 #include "WorldCommand.h"
 #include "cli/CommandLine.h"
@@ -69,6 +71,9 @@ const WorldCommand commands[] = {
     {"large", "large ROOMS -o FILE", largeHelp, runLarge, 1, OutputFile::Required},
     {"texture", "texture KIND -o PNG [--size N]", textureHelp, runTexture, 1, OutputFile::Required, {{"size", true}}},
     {"font", "font -o PNG", fontHelp, runFont, 0, OutputFile::Required},
+    {"sketch", "sketch PLAN.png -o WORLD.dat [--legend LEGEND.json] [--cell N]", sketchHelp, runSketch, 1,
+     OutputFile::Required, {{"legend", true}, {"cell", true}}},
+    {"rooms", "rooms ROOMS.json -o FILE", roomsHelp, runRooms, 1, OutputFile::Required},
 };
 
 void printUsage(std::FILE* out)

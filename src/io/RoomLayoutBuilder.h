@@ -1,0 +1,28 @@
+#pragma once
+
+#include "io/RoomLayout.h"
+#include "io/WorldDescription.h"
+
+namespace io {
+
+// Turns rooms into a world. Room i is zone i + 1; the zone after the last is
+// the sky's, which no zone has: rooms open to the sky have a portal into it
+// at the top of their walls, windows are portals into it, and whatever sees
+// through one draws the sky. Each room gets its floor (first, for the
+// camera's floor probe), its ceiling, and walls along the outline of its
+// footprint, each cut by the openings and windows that lie in it; door
+// leaves come before the portals, so that a closed door blocks the step
+// before the portal behind it is crossed.
+//
+// Throws std::runtime_error when a texture cannot be used (a style's
+// textures are checked when it is read, so this means the file changed).
+class RoomLayoutBuilder {
+public:
+    static WorldDescription build(const RoomLayout& layout);
+
+    // The room's walls: the outline of its footprint as straight runs, each
+    // as the rect of a wall seen from inside, from `bottom` to `top`.
+    static std::vector<FaceRect> wallRuns(const std::vector<GroundRect>& footprint, double bottom, double top);
+};
+
+}  // namespace io

@@ -1,0 +1,81 @@
+// Worlds from a list of rooms: the example of docs/world-format.md, and
+// descriptions refused in one line naming the field.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "IoTestWorld.h"
+#include "RoomWorldTesting.h"
+#include "io/RoomLayoutBuilder.h"
+#include "io/RoomsDescription.h"
+
+namespace {
+
+TEST(RoomsDescription, TheDocumentedExampleIsACleanWorld)
+{
+    iotest::TempFolder folder;
+    const io::WorldDescription world = io::RoomLayoutBuilder::build(
+        io::RoomsDescription::read(std::string(CORVANE_SOURCE_DIR) + "/docs/examples/rooms.json"));
+    ASSERT_EQ(world.zones.size(), 3u);  // hall, study, yard
+    EXPECT_EQ(iotest::portalPairs(world), (std::set<std::pair<int32_t, int32_t>>{{1, 2}, {2, 1}, {1, 3}, {3, 1}}));
+    EXPECT_TRUE(iotest::opensToSky(world));  // the yard, and the study's window
+    EXPECT_EQ(world.animations.size(), 2u);  // the study's door
+    EXPECT_EQ(world.systems.size(), 2u);
+    EXPECT_EQ(world.camera.zone, 1);
+    EXPECT_EQ(world.camera.position, (std::array<double, 3>{192, 50, 96}));
+    EXPECT_EQ(iotest::errorFindings(world), std::vector<std::string>{});
+    EXPECT_EQ(iotest::unpaintedPixels(world, folder.path.string()), 0u);
+}
+
+struct BadRooms {
+    const char* name;
+    const char* json;
+    const char* field;
+    const char* what;
+};
+
+void PrintTo(const BadRooms& c, std::ostream* out) { *out << c.name; }
+
+class BadRoomDescriptions : public ::testing::TestWithParam<BadRooms> {};
+
+#define TWO_ROOMS                                                                          \
+    R"("rooms": [ { "name": "a", "position": [0, 0], "size": [256, 256] },)"               \
+    R"(           { "name": "b", "position": [256, 0], "size": [256, 256] } ])"
+
+TEST_P(BadRoomDescriptions, GiveOneLineNamingTheField)
+{
+    iotest::TempFolder folder;
+    const std::string path = folder.file("rooms.json");
+    std::ofstream(path) << GetParam().json;
+    iotest::expectRefusal([&] { io::RoomsDescription::read(path); }, path + ": " + GetParam().field + ": ",
+                          GetParam().what);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, BadRoomDescriptions,
+    ::testing::Values(
+        BadRooms{"NoRooms", R"({"rooms": []})", "rooms", "no room"},
+        BadRooms{"Overlapping",
+                 R"({"rooms": [ { "name": "a", "position": [0, 0], "size": [256, 256] },
+                               { "name": "b", "position": [128, 0], "size": [256, 256] } ]})",
+                 "rooms[1]", "overlaps rooms[0] (a)"},
+        BadRooms{"NoSharedWall",
+                 R"({"rooms": [ { "name": "a", "position": [0, 0], "size": [256, 256] },
+                               { "name": "b", "position": [300, 0], "size": [256, 256] } ],
+                    "openings": [ { "between": ["a", "b"] } ]})",
+                 "openings[0].between", "share no wall"},
+        BadRooms{"UnknownRoom", "{" TWO_ROOMS R"(, "openings": [ { "between": ["a", "c"] } ]})",
+                 "openings[0].between[1]", "\"c\" is the name of no room"},
+        BadRooms{"OpeningBeyondTheWall", "{" TWO_ROOMS R"(, "openings": [ { "between": ["a", "b"], "at": 250 } ]})",
+                 "openings[0]", "does not fit the wall from 0 to 256"},
+        BadRooms{"DoorTallerThanTheRoom", "{" TWO_ROOMS R"(, "openings": [ { "between": ["a", "b"], "height": 200 } ]})",
+                 "openings[0].height", "does not fit below the lower ceiling (160)"},
+        BadRooms{"WindowOnNoWall", "{" TWO_ROOMS R"(, "windows": [ { "room": "a", "wall": "up" } ]})",
+                 "windows[0].wall", "not north, south, east or west"},
+        BadRooms{"CeilingBelowTheFloor",
+                 R"({"rooms": [ { "name": "a", "position": [0, 0], "size": [256, 256], "ceilingHeight": -10 } ]})",
+                 "rooms[0].ceilingHeight", "-10 is not above the floor (floorHeight 0)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
