@@ -34,6 +34,12 @@ public:
     // would otherwise recurse until the stack overflows.
     static constexpr int MaxPortalDepth = 32;
     static constexpr int MaxZoneVisits = 4096;
+    // Zones that see themselves through their portals re-list every tile at
+    // each visit: 4096 visits of a zone of 2000 walls list 8 million tile
+    // entries a frame. No portal is followed once this many entries have been
+    // listed; it is more than the tiles of a 16 MB world file (89,000) put
+    // together, so a world seen once whole never meets it.
+    static constexpr size_t MaxTileEntries = size_t(1) << 17;
 
     static Engine* instance();
     virtual ~Engine();
@@ -157,5 +163,6 @@ private:
     static constexpr size_t tilesSeenInParallel = 32;
     std::vector<std::vector<uint8_t>> seenAtDepth = std::vector<std::vector<uint8_t>>(MaxPortalDepth);
     int zoneVisits = 0;
+    size_t tileEntries = 0;
     bool traversalCutReported = false;
 };

@@ -57,9 +57,11 @@ public:
     // lights' set-up, the reports, the budget, the list of maps) is done by
     // planSamples and addLightMap, on one thread and in tile order; what only
     // reads and writes one tile (takeSamples, spreadSamples) may run on any.
+    // A plan names the zone, not the lights that reach the tile: a list of
+    // them per tile would grow as tiles times lights.
     struct SamplePlan {
         Tile* tile = nullptr;
-        std::vector<LightPoint*> lights;
+        const LightZone* zone = nullptr;
         const Texture* texture = nullptr;
         float cap = 0.0f;
     };
