@@ -34,12 +34,12 @@ public:
     // would otherwise recurse until the stack overflows.
     static constexpr int MaxPortalDepth = 32;
     static constexpr int MaxZoneVisits = 4096;
-    // Zones that see themselves through their portals re-list every tile at
-    // each visit: 4096 visits of a zone of 2000 walls list 8 million tile
+    // Zones that see themselves through their portals list every tile again
+    // at each visit: 4096 visits of a zone of 2000 walls list 8 million tile
     // entries a frame. No portal is followed once this many entries have been
-    // listed; it is more than the tiles of a 16 MB world file (89,000) put
-    // together, so a world seen once whole never meets it.
-    static constexpr size_t MaxTileEntries = size_t(1) << 17;
+    // listed. Honest frames list a few hundred, and the camera's own zone is
+    // always listed whole, however large.
+    static constexpr size_t MaxTileEntries = size_t(1) << 16;
 
     static Engine* instance();
     virtual ~Engine();

@@ -25,6 +25,8 @@ public:
     static constexpr int sampleGrid = 33;
     static constexpr int sampleSpacing = 16;
     static constexpr int32_t maxLitTextureSize = 512;
+    // Samples on a texture of this size: 0 when it is too large for the grid.
+    static int64_t sampleCount(int32_t width, int32_t height);
 
     static LightManager* instance();
     virtual ~LightManager();

@@ -80,6 +80,14 @@ float lightAt(const LightPoint& light, const Vec& position)
 
 }  // namespace
 
+int64_t LightManager::sampleCount(int32_t width, int32_t height)
+{
+    if (width < 1 || height < 1 || width > maxLitTextureSize || height > maxLitTextureSize) {
+        return 0;
+    }
+    return int64_t(width / sampleSpacing + 1) * int64_t(height / sampleSpacing + 1);
+}
+
 // The tile's texture when its light can be sampled: a texture to show and a
 // size of 1..512 texels each way, the most the 33 x 33 grid covers.
 Texture* LightManager::sampledTexture(const Tile& tile)
@@ -159,7 +167,7 @@ void LightManager::takeSamples(const SamplePlan& plan)
 
     const int cols = texture->width / sampleSpacing + 1;
     const int rows = texture->height / sampleSpacing + 1;
-    const int count = cols * rows;
+    const int count = int(sampleCount(texture->width, texture->height));
     Vec positions[sampleGrid * sampleGrid];
     float totals[sampleGrid * sampleGrid] = {};
     for (int r = 0; r < rows; ++r) {
