@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "world/DataInputStream.h"
@@ -88,6 +89,8 @@ void PartikelManager::readFrom(DataInputStream& in)
             system->create(sprites);
             systems.push_back(std::move(system));
         }
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory is no end of file: the loader fails
     } catch (const std::exception&) {
         std::fputs("EOF", stdout);
     }

@@ -62,6 +62,7 @@ private:
     Canvas3D& canvas;
     platform::Window& window;
     int failureCode = ExitClosed;
+    bool outOfMemoryReported = false;
 };
 
 }  // namespace host

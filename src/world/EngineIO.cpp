@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "effects/PartikelManager.h"
 #include "effects/SkyBox.h"
@@ -111,6 +112,11 @@ bool EngineIO::loadWorld(const char* path)
             return false;
         }
         return true;
+    } catch (const std::bad_alloc&) {
+        std::fputs("Fehler beim laden der Texturen", stdout);
+        std::fflush(stdout);
+        std::fprintf(stderr, "corvane: loading failed: %s: out of memory\n", path);
+        return false;
     } catch (const std::exception& e) {
         std::fputs("Fehler beim laden der Texturen", stdout);
         std::fflush(stdout);
