@@ -61,6 +61,9 @@ public:
     // thread, the default); the picture and the light maps do not change.
     // Set before loading for the bake to use them.
     void setThreads(int32_t count);
+    // What the last traversal took of its bounds.
+    int getZoneVisits() const { return zoneVisits; }
+    size_t getTileEntries() const { return tileEntries; }
 
     bool statsVisible = false;
     bool busy = false;
