@@ -49,8 +49,8 @@ io::SpriteRecord flatSprite(int32_t size, uint8_t red, uint8_t green, uint8_t bl
     return s;
 }
 
-// One zone seen from (0, 32, 0) along +z: a back wall, a wall of a material
-// with three frames, a scrolling wall, a door that slides back and forth, and
+// One zone seen from (0, 32, 0) along +z: a back wall, a scrolling wall of a
+// material with three frames, a scrolling wall of a pattern, a door that slides back and forth, and
 // one particle system of each emitter type, every particle with four frames.
 io::WorldDescription timedWorld()
 {
@@ -64,7 +64,11 @@ io::WorldDescription timedWorld()
     for (double x : {-192.0, -128.0, 64.0, 128.0}) {
         zone.tiles.push_back(quad(2, 0, 1, {x, 96, 300}, right, down));
     }
-    zone.tiles.push_back(quad(2, 1, 1, {-64, 96, 300}, right, down));
+    // A tile's surface is made again from its material's current frame only
+    // while it scrolls: the material's frames show on this one.
+    io::TileRecord animated = quad(2, 1, 1, {-64, 96, 300}, right, down);
+    animated.scrollDirection = 3;
+    zone.tiles.push_back(animated);
     io::TileRecord scrolling = quad(2, 0, 1, {0, 96, 300}, right, down);
     scrolling.scrollDirection = 1;
     zone.tiles.push_back(scrolling);
