@@ -198,13 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
     Bounds, WorldLimits,
     testing::Values(
         // 12 tiles a visit: the visits run out before the tile entries.
-        LimitCase{"PortalsSeeingThemselvesMeetTheVisitCap", [] { return limitworld::selfSeeingPortals(10); }, "",
+        LimitCase{"PortalsSeeingThemselvesMeetTheVisitCap", [] { return limitworld::selfSeeingPortals(10, false); }, "",
                   [](const Frames& f) {
                       EXPECT_EQ(f.visits, Engine::MaxZoneVisits);
                       EXPECT_LT(f.entries, (long long)Engine::MaxTileEntries);
                   }},
         // 102 tiles a visit: the tile entries run out first.
-        LimitCase{"PortalsSeeingThemselvesMeetTheTileBudget", [] { return limitworld::selfSeeingPortals(100); }, "",
+        LimitCase{"PortalsSeeingThemselvesMeetTheTileBudget", [] { return limitworld::selfSeeingPortals(100, false); }, "",
                   [](const Frames& f) {
                       EXPECT_LT(f.visits, Engine::MaxZoneVisits);
                       EXPECT_GE(f.entries, (long long)Engine::MaxTileEntries);

@@ -19,17 +19,21 @@ io::WorldDescription room()
     return w;
 }
 
-// A wall facing the camera, one of a row of 16 across and further rows behind.
-io::TileRecord wall(int32_t index)
+// A wall facing the camera (or away from it), one of a row of 16 across and
+// further rows behind.
+io::TileRecord wall(int32_t index, bool facing = true)
 {
     const double x = -128.0 + 16.0 * double(index % 16);
     const double z = 200.0 + double(index / 16);
+    if (!facing) {
+        return testworld::quad(2, 0, 1, {x + 16, 64, z}, {-16, 0, 0}, {0, -64, 0});
+    }
     return testworld::quad(2, 0, 1, {x, 64, z}, {16, 0, 0}, {0, -64, 0});
 }
 
 }  // namespace
 
-io::WorldDescription selfSeeingPortals(int32_t walls)
+io::WorldDescription selfSeeingPortals(int32_t walls, bool wallsSeen)
 {
     io::WorldDescription w = room();
     for (int i = 0; i < 2; ++i) {
@@ -40,7 +44,7 @@ io::WorldDescription selfSeeingPortals(int32_t walls)
         w.zones[0].tiles.push_back(portal);
     }
     for (int32_t i = 0; i < walls; ++i) {
-        w.zones[0].tiles.push_back(wall(i));
+        w.zones[0].tiles.push_back(wall(i, wallsSeen));
     }
     return w;
 }

@@ -11,8 +11,9 @@ namespace limitworld {
 // One zone whose two portals lie on top of each other, both leading back
 // into the zone itself, in front of `walls` walls seen through them: every
 // visit sees both portals again, so the visits double with each depth and
-// each lists every wall again.
-io::WorldDescription selfSeeingPortals(int32_t walls);
+// each lists every wall again. Walls not seen face away from the camera: each
+// visit still moves and tests them, but none is drawn.
+io::WorldDescription selfSeeingPortals(int32_t walls, bool wallsSeen = true);
 
 // `walls` walls of 64 x 64 texels facing the camera in one zone with point
 // light and `lights` lights; `lightsReach` puts them on the side the walls
