@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "world/DataInputStream.h"
@@ -30,6 +31,12 @@ int32_t readCount(DataInputStream& in, int64_t minRecordBytes, const char* what)
         failAsEndOfFile(in, std::string("section 7: ") + what + " count " + std::to_string(count));
     }
     return count;
+}
+
+void refuseParticles(DataInputStream& in, int32_t system, int64_t offset)
+{
+    in.refuse("particles section: system " + std::to_string(system) + " at byte " + std::to_string(offset) +
+              " makes more than the " + std::to_string(maxParticles) + " particles a world may make in all");
 }
 
 }  // namespace
@@ -67,12 +74,23 @@ void PartikelManager::readFrom(DataInputStream& in)
             sprites.push_back(std::move(sprite));
         }
         const int32_t systemTotal = readCount(in, minSystemRecord, "particle system");
+        int64_t particles = 0;
         for (int32_t i = 0; i < systemTotal; ++i) {
+            const int64_t offset = in.position();
             auto system = std::make_unique<PartikelSystem>();
             system->readFrom(in);
+            particles += PartikelSystem::particlesOfType(system->type);
+            // Past the bound the world is refused: the rest is still read, so
+            // the messages of a file cut short stay, but nothing is kept.
+            if (particles > maxParticles) {
+                refuseParticles(in, i, offset);
+                continue;
+            }
             system->create(sprites);
             systems.push_back(std::move(system));
         }
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory is no end of file: the loader fails
     } catch (const std::exception&) {
         std::fputs("EOF", stdout);
     }

@@ -95,6 +95,12 @@ void PartikelSystem::readFrom(DataInputStream& in)
     in.skipBytes(int64_t(indexCount - spriteCount) * 4);
 }
 
+int32_t PartikelSystem::particlesOfType(int32_t type)
+{
+    const Emitter* emitter = emitterFor(type);
+    return emitter ? emitter->count : 0;
+}
+
 // Runs the emitter of type, then gives every particle the frames named by
 // spriteIndices; the last sprite found sets the particle's size.
 void PartikelSystem::create(const std::vector<std::unique_ptr<Sprite>>& sprites)

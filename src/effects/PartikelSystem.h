@@ -20,6 +20,8 @@ public:
     virtual ~PartikelSystem() = default;
 
     void readFrom(DataInputStream& in);
+    // How many particles create() makes for a system of this type.
+    static int32_t particlesOfType(int32_t type);
     void create(const std::vector<std::unique_ptr<Sprite>>& sprites);
     void update();
     void transform(const Matrix& translate, const Matrix& rotate);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "world/DataInputStream.h"
 #include "world/Limits.h"
@@ -31,6 +32,8 @@ void Sprite::readFrom(DataInputStream& in)
         allocate(recordWidth, recordHeight, Argb);
         in.readBytes(byteSize, pixels.data());
         complete = true;
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory is no end of file: the loader fails
     } catch (const std::exception&) {
         std::fputs("EOF", stdout);
     }

@@ -1,5 +1,6 @@
 #include "engine/Canvas3D.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -53,9 +54,16 @@ bool Canvas3D::loadWorld(const char* path)
     if (!engine->loadWorld(path)) {
         return false;
     }
-    engine->resolveAnimations();
-    engine->initTileLighting();
-    engine->calcLightMap();
+    // Out of memory while the world is prepared fails the load as any other
+    // error of the world would.
+    try {
+        engine->resolveAnimations();
+        engine->initTileLighting();
+        engine->calcLightMap();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "corvane: out of memory while lighting the world %s\n", path);
+        return false;
+    }
     return true;
 }
 

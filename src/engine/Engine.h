@@ -34,6 +34,12 @@ public:
     // would otherwise recurse until the stack overflows.
     static constexpr int MaxPortalDepth = 32;
     static constexpr int MaxZoneVisits = 4096;
+    // Zones that see themselves through their portals list every tile again
+    // at each visit: 4096 visits of a zone of 2000 walls list 8 million tile
+    // entries a frame. No portal is followed once this many entries have been
+    // listed. Honest frames list a few hundred, and the camera's own zone is
+    // always listed whole, however large.
+    static constexpr size_t MaxTileEntries = size_t(1) << 16;
 
     static Engine* instance();
     virtual ~Engine();
@@ -55,6 +61,9 @@ public:
     // thread, the default); the picture and the light maps do not change.
     // Set before loading for the bake to use them.
     void setThreads(int32_t count);
+    // What the last traversal took of its bounds.
+    int getZoneVisits() const { return zoneVisits; }
+    size_t getTileEntries() const { return tileEntries; }
 
     bool statsVisible = false;
     bool busy = false;
@@ -157,5 +166,6 @@ private:
     static constexpr size_t tilesSeenInParallel = 32;
     std::vector<std::vector<uint8_t>> seenAtDepth = std::vector<std::vector<uint8_t>>(MaxPortalDepth);
     int zoneVisits = 0;
+    size_t tileEntries = 0;
     bool traversalCutReported = false;
 };

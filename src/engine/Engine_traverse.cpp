@@ -21,6 +21,7 @@ void Engine::traverseZone(int32_t zoneId, Frustum* frustum)
         portalFrusta.assign(MaxPortalDepth, *freshFrustum);
     }
     zoneVisits = 0;
+    tileEntries = 0;
     traverse(zoneId, frustum, 0);
 }
 
@@ -34,6 +35,7 @@ void Engine::traverse(int32_t zoneId, Frustum* frustum, int depth)
         return;
     }
     ++zoneVisits;
+    tileEntries += zone->tiles.size();
     if (renderer->getThreads() > 1 && zone->tiles.size() >= tilesSeenInParallel) {
         traverseInParallel(*zone, zoneId, frustum, depth);
         return;
@@ -151,10 +153,11 @@ void Engine::keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth
 
 void Engine::followPortal(Tile& portal, Frustum* frustum, int depth)
 {
-    if (depth + 1 >= MaxPortalDepth || zoneVisits >= MaxZoneVisits) {
+    if (depth + 1 >= MaxPortalDepth || zoneVisits >= MaxZoneVisits || tileEntries >= MaxTileEntries) {
         if (!traversalCutReported) {
-            std::fprintf(stderr, "corvane: portal traversal cut at depth %d after %d zones (portals facing each other?)\n",
-                         depth + 1, zoneVisits);
+            std::fprintf(stderr,
+                         "corvane: portal traversal cut at depth %d after %d zones and %zu tile entries (portals facing each other?)\n",
+                         depth + 1, zoneVisits, tileEntries);
             traversalCutReported = true;
         }
         return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "cli/CommandLine.h"
 #include "engine/Canvas3D.h"
@@ -106,7 +108,16 @@ int Host::run()
 
     platform::Message message;
     while (window.getMessage(message)) {
-        window.dispatch(message);
+        // A frame that runs out of memory is dropped; the window stays and
+        // shows the last good one.
+        try {
+            window.dispatch(message);
+        } catch (const std::bad_alloc&) {
+            if (!outOfMemoryReported) {
+                std::fprintf(stderr, "corvane: out of memory while drawing a frame; the last good frame stays\n");
+                outOfMemoryReported = true;
+            }
+        }
     }
     return failureCode != ExitClosed ? failureCode : message.exitCode;
 }

@@ -79,6 +79,7 @@ private:
     int failureCode = ExitClosed;
     uint32_t viewportTick = 0;                  // when the viewport was last set
     platform::ClientSize refusedFrame;          // a frame size that could not be allocated
+    bool outOfMemoryReported = false;
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "world/DataInputStream.h"
@@ -72,6 +73,8 @@ void LightManager::readFrom(DataInputStream& in)
         for (int32_t record = 0; record < count; ++record) {
             readZone(in, record);
         }
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory is no end of file: the loader fails
     } catch (const std::exception&) {
         std::fputs("EOF", stdout);
     }

@@ -25,6 +25,8 @@ public:
     static constexpr int sampleGrid = 33;
     static constexpr int sampleSpacing = 16;
     static constexpr int32_t maxLitTextureSize = 512;
+    // Samples on a texture of this size: 0 when it is too large for the grid.
+    static int64_t sampleCount(int32_t width, int32_t height);
 
     static LightManager* instance();
     virtual ~LightManager();
@@ -57,9 +59,11 @@ public:
     // lights' set-up, the reports, the budget, the list of maps) is done by
     // planSamples and addLightMap, on one thread and in tile order; what only
     // reads and writes one tile (takeSamples, spreadSamples) may run on any.
+    // A plan names the zone, not the lights that reach the tile: a list of
+    // them per tile would grow as tiles times lights.
     struct SamplePlan {
         Tile* tile = nullptr;
-        std::vector<LightPoint*> lights;
+        const LightZone* zone = nullptr;
         const Texture* texture = nullptr;
         float cap = 0.0f;
     };

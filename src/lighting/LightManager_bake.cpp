@@ -67,7 +67,26 @@ uint8_t sampleByte(float value)
     return uint8_t(int(scaled));
 }
 
+// One set-up light's value at a position: the distance in single precision,
+// the squares summed z, y, then x.
+float lightAt(const LightPoint& light, const Vec& position)
+{
+    const Vec& at = light.position;
+    const float dz = position.z - at.z;
+    const float dy = position.y - at.y;
+    const float dx = position.x - at.x;
+    return light.attenuation(std::sqrt((dz * dz + dy * dy) + dx * dx));
+}
+
 }  // namespace
+
+int64_t LightManager::sampleCount(int32_t width, int32_t height)
+{
+    if (width < 1 || height < 1 || width > maxLitTextureSize || height > maxLitTextureSize) {
+        return 0;
+    }
+    return int64_t(width / sampleSpacing + 1) * int64_t(height / sampleSpacing + 1);
+}
 
 // The tile's texture when its light can be sampled: a texture to show and a
 // size of 1..512 texels each way, the most the 33 x 33 grid covers.
@@ -110,27 +129,27 @@ void LightManager::sampleTile(Tile& tile, LightZone& zone)
 bool LightManager::planSamples(Tile& tile, LightZone& zone, SamplePlan& plan)
 {
     plan.tile = &tile;
-    plan.lights.clear();
+    plan.zone = &zone;
+    plan.cap = zone.pointWeight;
+    bool reached = false;
     for (const auto& light : zone.lights) {
         if (tile.classify(light->position) == Plane::Back) {
-            plan.lights.push_back(light.get());
+            light->setup(plan.cap, 200.0f);
+            reached = true;
         }
     }
     // No light reaches the tile: the samples stay as they are and lit stays 0.
-    if (plan.lights.empty()) {
+    if (!reached) {
         return false;
     }
     plan.texture = sampledTexture(tile);
-    if (!plan.texture) {
-        return false;
-    }
-    plan.cap = zone.pointWeight;
-    for (LightPoint* light : plan.lights) {
-        light->setup(plan.cap, 200.0f);
-    }
-    return true;
+    return plan.texture != nullptr;
 }
 
+// The samples' world positions first, then each light that reaches the tile
+// added to every sample in the zone's order of lights: each sample's sum is
+// formed in the same order as light by light at one sample, so the bytes are
+// the same, and nothing is kept per light.
 void LightManager::takeSamples(const SamplePlan& plan)
 {
     Tile& tile = *plan.tile;
@@ -148,15 +167,32 @@ void LightManager::takeSamples(const SamplePlan& plan)
 
     const int cols = texture->width / sampleSpacing + 1;
     const int rows = texture->height / sampleSpacing + 1;
-    std::fill(std::begin(tile.lightSamples), std::end(tile.lightSamples), uint8_t(0));
-    bool anyLight = false;
+    const int count = int(sampleCount(texture->width, texture->height));
+    Vec positions[sampleGrid * sampleGrid];
+    float totals[sampleGrid * sampleGrid] = {};
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             Vec offset(samplePosition(c), samplePosition(r), 0.0f);
             offset.transform(toWorld);
-            Vec position(corner.x, corner.y, corner.z);
+            Vec& position = positions[r * cols + c];
+            position = Vec(corner.x, corner.y, corner.z);
             position.add(offset);
-            const uint8_t sample = sampleByte(sumSetUpLights(plan.lights, position, plan.cap));
+        }
+    }
+    for (const auto& light : plan.zone->lights) {
+        if (tile.classify(light->position) != Plane::Back) {
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            totals[i] += lightAt(*light, positions[i]);
+        }
+    }
+    std::fill(std::begin(tile.lightSamples), std::end(tile.lightSamples), uint8_t(0));
+    bool anyLight = false;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const float total = totals[r * cols + c];
+            const uint8_t sample = sampleByte(total > plan.cap ? plan.cap : total);
             tile.lightSamples[c * sampleGrid + r] = sample;
             anyLight = anyLight || sample != 0;
         }
@@ -176,12 +212,7 @@ float LightManager::sumSetUpLights(const std::vector<LightPoint*>& lights, const
 {
     float total = 0.0f;
     for (const LightPoint* light : lights) {
-        const Vec& at = light->position;
-        const float dz = position.z - at.z;
-        const float dy = position.y - at.y;
-        const float dx = position.x - at.x;
-        const float distance = std::sqrt((dz * dz + dy * dy) + dx * dx);
-        total += light->attenuation(distance);
+        total += lightAt(*light, position);
     }
     return total > cap ? cap : total;
 }

@@ -1,6 +1,7 @@
 #include "world/AnimationManager.h"
 
 #include <cstdio>
+#include <new>
 
 #include "world/DataInputStream.h"
 
@@ -36,6 +37,8 @@ void AnimationManager::readFrom(DataInputStream& in)
             animation->readFrom(in);
             animations.push_back(std::move(animation));
         }
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory is no end of file: the loader fails
     } catch (const std::exception&) {
         std::fputs("EOF", stdout);
     }

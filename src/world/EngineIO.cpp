@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "effects/PartikelManager.h"
@@ -36,6 +37,21 @@ void readZones(DataInputStream& in, Map& map)
         map.zones.push_back(std::move(zone));
     }
 }
+// The bake's work is known once the world is read: refused here, before it
+// starts, rather than found out after minutes of it.
+void refuseLongBake(DataInputStream& in, const Map& map)
+{
+    if (in.refused()) {
+        return;
+    }
+    const int64_t evaluations = map.lightEvaluations();
+    if (evaluations > maxLightEvaluations) {
+        in.refuse("lights section: the light bake would make " + std::to_string(evaluations) +
+                  " light evaluations (lights of a zone times the light samples of its tiles), more than the " +
+                  std::to_string(maxLightEvaluations) + " a world may ask for");
+    }
+}
+
 }  // namespace
 
 EngineIO* EngineIO::instance()
@@ -132,6 +148,7 @@ bool EngineIO::loadWorld(const char* path)
         partikelManager->readFrom(in);
         in.beginSection("section 8 (font)");
         textMapper->readFont(in);
+        refuseLongBake(in, *map);
         in.close();
         // Checked once every section is read, so the stdout of a file cut
         // short stays as it is; a refused world loads no further.
@@ -144,6 +161,11 @@ bool EngineIO::loadWorld(const char* path)
                          in.earlyEndReason().c_str());
         }
         return true;
+    } catch (const std::bad_alloc&) {
+        std::fputs("Fehler beim laden der Texturen", stdout);
+        std::fflush(stdout);
+        std::fprintf(stderr, "corvane: loading failed: %s: out of memory\n", path);
+        return false;
     } catch (const std::exception& e) {
         std::fputs("Fehler beim laden der Texturen", stdout);
         std::fflush(stdout);

@@ -14,6 +14,19 @@
 // would only loop through garbage or allocate for records that are not there.
 constexpr int32_t maxRecordCount = 1 << 20;
 
+// The most particles the systems of a world may make together. Each is
+// updated, moved and drawn every frame its zone is seen, and one close to the
+// eye covers the whole frame: 256 full-frame sprites blend in about 0.3 s on
+// one thread, and the demo world makes 42.
+constexpr int64_t maxParticles = 256;
+
+// The most light evaluations the bake may make: the lights of each zone times
+// the light samples of its tiles (up to 33 x 33 each), summed over the world.
+// It bounds the bake's time before it starts (2^30 take about 3 s on one
+// thread); the demo needs 58,716, the generated grid of 100 x 100 rooms
+// 1.5 million.
+constexpr int64_t maxLightEvaluations = int64_t(1) << 30;
+
 // The largest magnitude of any position, direction, texture coordinate,
 // weight, origin, step, range or eye height a world may hold. The engine
 // truncates floats to integers in many places (texels, scan lines, samples,

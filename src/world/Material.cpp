@@ -1,6 +1,7 @@
 #include "world/Material.h"
 
 #include <cstdio>
+#include <new>
 
 #include "platform/Clock.h"
 #include "world/DataInputStream.h"
@@ -24,6 +25,8 @@ void Material::readFrom(DataInputStream& in)
         for (int32_t i = 0; i < count; ++i) {
             frames.push_back(in.readInt());
         }
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory is no end of file: the loader fails
     } catch (const std::exception&) {
         std::fputs("EOF", stdout);
     }

@@ -1,6 +1,7 @@
 #include "world/MaterialManager.h"
 
 #include <cstdio>
+#include <new>
 
 #include "world/DataInputStream.h"
 #include "world/Limits.h"
@@ -53,6 +54,8 @@ void MaterialManager::readFrom(DataInputStream& in)
             materials.push_back(std::make_unique<Material>());
             materials.back()->readFrom(in);
         }
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory is no end of file: the loader fails
     } catch (const std::exception&) {
         std::fputs("EOF", stdout);
     }

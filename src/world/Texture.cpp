@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "platform/Clock.h"
 #include "world/DataInputStream.h"
@@ -58,6 +59,8 @@ void Texture::readFrom(DataInputStream& in)
             in.readBytes(int(std::min(readChunk, total - done)), pixels.data() + done);
         }
         complete = true;
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory is no end of file: the loader fails
     } catch (const std::exception&) {
         std::fputs("EOF", stdout);
     }

@@ -1,6 +1,7 @@
 #include "world/Zone.h"
 
 #include <cstdio>
+#include <new>
 
 #include "world/DataInputStream.h"
 #include "world/Limits.h"
@@ -29,6 +30,8 @@ void Zone::readFrom(DataInputStream& in)
             }
             tiles.push_back(std::move(tile));
         }
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory is no end of file: the loader fails
     } catch (const std::exception&) {
         std::fputs("EOF", stdout);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -149,7 +150,12 @@ int render(const RenderOptions& options, int32_t threads)
         canvas->renderFrame();  // warm-up: surfaces built, caches filled
     }
     for (int frame = 0; frame < options.frames; ++frame) {
-        run.renderOne(frame, output);
+        try {
+            run.renderOne(frame, output);
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "corvane-render: out of memory while rendering frame %d\n", frame);
+            return exitError;
+        }
     }
     if (options.timedemo) {
         printTimedemo(run.frameSeconds);
