@@ -20,7 +20,7 @@ public:
     static constexpr int32_t HeaderSize = 40;
     // The frame sizes the engine renders at. Below the smallest the
     // statistics line no longer fits; the largest is an 8K screen, whose
-    // frame and depth buffers take about 230 MB.
+    // frame, depth buffers and coverage mask take about 400 MB.
     static constexpr int32_t MinFrameWidth = 320;
     static constexpr int32_t MinFrameHeight = 200;
     static constexpr int32_t MaxFrameWidth = 7680;
