@@ -18,9 +18,9 @@ public:
     static constexpr int32_t FrameWidth = 640;
     static constexpr int32_t FrameHeight = 400;
     static constexpr int32_t HeaderSize = 40;
-    // The frame sizes the engine renders at. Below the smallest the
-    // statistics line no longer fits; the largest is an 8K screen, whose
-    // frame and depth buffers take about 230 MB.
+    // The frame sizes the engine renders at: from half the default frame's
+    // width and height up to an 8K screen, whose frame, depth buffers and
+    // coverage mask take about 400 MB.
     static constexpr int32_t MinFrameWidth = 320;
     static constexpr int32_t MinFrameHeight = 200;
     static constexpr int32_t MaxFrameWidth = 7680;

@@ -63,6 +63,10 @@ bool parseResolution(const std::string& value, HostOptions& options, std::string
         options.followWindow = true;
         return true;
     }
+    if (!cli::parseSize(value)) {
+        error = "--resolution is WxH (e.g. 1280x800) or window, not '" + value + "'";
+        return false;
+    }
     cli::Size size;
     if (!cli::parseResolution(value, size, error)) {
         return false;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "world/EngineIO.h"
+
 namespace io {
 
 namespace {
@@ -318,9 +320,11 @@ WorldDescription readWorld(const std::vector<uint8_t>& bytes, const std::string&
     world.version = in.readInt("version");
     // Only this header is the engine's: anything else it would not even start on.
     if (world.magic != WorldDescription::Magic || world.version != WorldDescription::Version) {
+        const bool json = world.magic != WorldDescription::Magic && EngineIO::startsLikeJson(world.magic);
         in.fail(0, "magic " + std::to_string(world.magic) + " version " + std::to_string(world.version) +
                        " is not a world file (magic " + std::to_string(WorldDescription::Magic) + " version " +
-                       std::to_string(WorldDescription::Version) + ")");
+                       std::to_string(WorldDescription::Version) + (json ? std::string("; ") + EngineIO::JsonHint : "") +
+                       ")");
     }
     readMaterials(in, world);
     readZones(in, world);

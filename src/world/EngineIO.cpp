@@ -93,21 +93,21 @@ std::string notAWorldFile(const std::string& path, int32_t magic)
     char text[160];
     std::snprintf(text, sizeof text, "%s is not a world file: it starts with the number %d (0x%08X), not %d",
                   path.c_str(), magic, uint32_t(magic), EngineIO::Magic);
-    std::string line = text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = char(uint32_t(magic) >> shift);
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            continue;
-        }
-        if (c == '{') {
-            line += "; this looks like a JSON description: build it with corvane-world build";
-        }
-        break;
-    }
-    return line;
+    return EngineIO::startsLikeJson(magic) ? text + std::string("; ") + EngineIO::JsonHint : std::string(text);
 }
 
 }  // namespace
+
+bool EngineIO::startsLikeJson(int32_t magic)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char(uint32_t(magic) >> shift);
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            return c == '{';
+        }
+    }
+    return false;
+}
 
 // A failure, and a file that ends early however it loads, add one line on
 // stderr that says why; stdout carries only the engine's own words.

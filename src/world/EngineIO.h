@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class AnimationManager;
 class Camera;
 class LightManager;
@@ -15,6 +17,11 @@ class EngineIO {
 public:
     static constexpr int Magic = 721963;
     static constexpr int Version = 1;
+
+    // Whether a file whose first four bytes read as this magic starts like
+    // JSON (blanks, then "{"): the description the tools build worlds from.
+    static bool startsLikeJson(int32_t magic);
+    static constexpr const char* JsonHint = "this looks like a JSON description: build it with corvane-world build";
 
     static EngineIO* instance();
     virtual ~EngineIO();

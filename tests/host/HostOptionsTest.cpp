@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--scale=stretch"}, "--scale is fit, integer or none, not 'stretch'"},
         BadCase{{"--window=big"}, "--window is WxH (e.g. 1280x800), not 'big'"},
         BadCase{{"--window=0x400"}, "--window is WxH (e.g. 1280x800), not '0x400'"},
-        BadCase{{"--resolution=1280"}, "--resolution is WxH (e.g. 1280x800), not '1280'"},
+        BadCase{{"--resolution=1280"}, "--resolution is WxH (e.g. 1280x800) or window, not '1280'"},
         BadCase{{"--resolution=316x200"}, "the resolution 316x200 lies outside 320x200 to 7680x4320"},
         BadCase{{"--resolution=320x199"}, "the resolution 320x199 lies outside 320x200 to 7680x4320"},
         BadCase{{"--resolution=7684x4320"}, "the resolution 7684x4320 lies outside 320x200 to 7680x4320"},

@@ -131,6 +131,19 @@ TEST_F(Programs, WorldCommandsTakeGnuOptionsAndHelp)
     EXPECT_TRUE(fs::exists(folder / "plan.png"));
 }
 
+TEST_F(Programs, AJsonDescriptionGivenAsAWorldGetsTheHintToBuildIt)
+{
+    std::ofstream(folder / "desc.json") << "{\n  \"zones\": []\n}\n";
+    const std::string hint = "this looks like a JSON description: build it with corvane-world build";
+    const Outcome render = run("corvane-render", "desc.json");
+    EXPECT_EQ(render.exitCode, 254);
+    EXPECT_EQ(render.out, "");
+    EXPECT_NE(render.err.find(hint), std::string::npos) << render.err;
+    const Outcome check = run("corvane-world", "check desc.json");
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.err.find(hint), std::string::npos) << check.err;
+}
+
 // A walk read from a file, on a virtual clock that crosses the 32-bit wrap:
 // the camera moves forward while Up is held, 20 units a frame.
 TEST_F(Programs, RenderReadsKeysFromAFileAndStartsTheClockWhereAsked)

@@ -83,7 +83,7 @@ void printUsage(std::FILE* out)
         std::fprintf(out, "  corvane-world %s\n", c.usage);
     }
     std::fprintf(out,
-                 "Options take their value as -o FILE, -o=FILE, --output=FILE or --output FILE, before or\n"
+                 "Options take their value as -o FILE, -oFILE, --output=FILE or --output FILE, before or\n"
                  "after the inputs; after -- everything is an input. corvane-world --version prints the\n"
                  "version.\n");
 }
