@@ -7,7 +7,6 @@
 #include "engine/Timer.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vec.h"
-#include "platform/CacheAligned.h"
 #include "visibility/Frustum.h"
 
 class AnimationManager;
@@ -93,13 +92,13 @@ private:
     // later, when nothing done before drawing can change either: false for
     // a portal (the traversal clips portals to the frustum it sees them
     // through) and for a material whose frame only this thread may ask for.
-    bool prepareEarly(Tile& tile, int32_t part);
+    bool prepareEarly(Tile& tile);
     // How far the frame's first shared-out traversal job took a sky face.
     enum SkyFace : uint8_t { SkyFaceHidden, SkyFaceSeen, SkyFaceMapped };
     // The sky pass's turn, facing and frustum tests and clip of a face:
     // false when it is not seen.
-    bool placeSkyFace(Tile& face, Frustum& view) const;
-    SkyFace prepareSkyFace(Tile& face, int32_t part);
+    bool placeSkyFace(Tile& face, const Frustum& view) const;
+    SkyFace prepareSkyFace(Tile& face);
     // Lists a visible tile of zone zoneId, after what is seen through it;
     // prepared: already clipped and mapped for drawing.
     void keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth, bool prepared);
@@ -107,13 +106,6 @@ private:
     // The tile's surface made or rebuilt as needed; its texture, or null.
     Texture* updateSurface(Tile& tile, bool deferFill);
     void prepareTilesInParallel();
-    // A copy of the frustum per thread for a job, each made by its thread
-    // the first time it needs it in that job (clipping and the visibility
-    // test write to the planes' kept t).
-    void startFrustumCopies(const Frustum& frustum);
-    Frustum& frustumOfPart(int32_t part, const Frustum& frustum);
-    // The thread's copy of the view frustum, made once a frame.
-    Frustum& viewFrustumOfPart(int32_t part);
 
     // The sky pass's list, kept so that a frame allocates nothing for it.
     std::vector<Tile*> skyTiles;
@@ -130,19 +122,6 @@ private:
         bool drawn;
     };
     std::vector<TilePrep> tilePreps;
-    // What each thread of a shared-out job writes to (clipping and the
-    // visibility test write to the planes' kept t): its copy of the job's
-    // frustum and of the view frustum (and the job and frame they were
-    // copied for), and a matrix for animated tiles.
-    struct ThreadScratch {
-        Frustum frustum;
-        uint64_t copiedFor = 0;
-        Frustum view;
-        uint64_t viewCopiedFor = 0;
-        Matrix animation;
-    };
-    std::vector<CacheAligned<ThreadScratch>> threadScratch;
-    uint64_t frustumJob = 0;
     uint64_t frameCount = 0;
     // Below this many tiles to clip, a job of their own would cost the
     // threads more than the calling thread takes to clip them.

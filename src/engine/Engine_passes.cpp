@@ -137,50 +137,19 @@ void Engine::prepareTilesInParallel()
     tilePreps.erase(std::unique(tilePreps.begin(), tilePreps.end(),
                                 [](const TilePrep& a, const TilePrep& b) { return a.tile == b.tile; }),
                     tilePreps.end());
-    const auto prepare = [&](Frustum& frustum, const TilePrep& prep) {
-        frustum.clipTile(*prep.tile);
+    const auto prepare = [&](const TilePrep& prep) {
+        viewFrustum->clipTile(*prep.tile);
         if (prep.drawn) {
             prep.tile->computeTexCoords(prep.texture);
         }
     };
     if (tilePreps.size() < tilesClippedInParallel) {
         for (const TilePrep& prep : tilePreps) {
-            prepare(*viewFrustum, prep);
+            prepare(prep);
         }
         return;
     }
-    startFrustumCopies(*viewFrustum);
-    renderer->shareOut(tilePreps.size(),
-                       [&](int32_t part, size_t i) { prepare(viewFrustumOfPart(part), tilePreps[i]); });
-}
-
-void Engine::startFrustumCopies(const Frustum& frustum)
-{
-    ++frustumJob;
-    const size_t parts = size_t(renderer->getThreads());
-    if (threadScratch.size() != parts) {
-        threadScratch.assign(parts, {{frustum, 0, frustum, 0, Matrix()}});
-    }
-}
-
-Frustum& Engine::viewFrustumOfPart(int32_t part)
-{
-    ThreadScratch& scratch = threadScratch[size_t(part)].value;
-    if (scratch.viewCopiedFor != frameCount) {
-        scratch.view = *viewFrustum;
-        scratch.viewCopiedFor = frameCount;
-    }
-    return scratch.view;
-}
-
-Frustum& Engine::frustumOfPart(int32_t part, const Frustum& frustum)
-{
-    ThreadScratch& scratch = threadScratch[size_t(part)].value;
-    if (scratch.copiedFor != frustumJob) {
-        scratch.frustum = frustum;
-        scratch.copiedFor = frustumJob;
-    }
-    return scratch.frustum;
+    renderer->runItems(tilePreps.size(), [&](size_t i) { prepare(tilePreps[i]); });
 }
 
 void Engine::drawParticles(int32_t zoneId, Frustum* frustum)

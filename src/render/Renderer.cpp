@@ -141,15 +141,15 @@ void Renderer::setThreads(int32_t count)
 
 int32_t Renderer::getThreads() const { return pool ? pool->size() : 1; }
 
-void Renderer::shareOut(size_t count, const std::function<void(int32_t, size_t)>& work)
+void Renderer::runItems(size_t count, const std::function<void(size_t)>& work)
 {
     if (!pool) {
         for (size_t i = 0; i < count; ++i) {
-            work(0, i);
+            work(i);
         }
         return;
     }
-    pool->runOver(count, work);
+    pool->runOver(count, [&](int32_t, size_t i) { work(i); });
 }
 
 void Renderer::setReference(bool on)

@@ -50,9 +50,9 @@ public:
     // once). The picture is the same for every count.
     void setThreads(int32_t count);
     int32_t getThreads() const;
-    // work(part, i) for every i below count, shared out over the threads in
-    // equal stretches; part tells which thread runs it (0: the caller).
-    void shareOut(size_t count, const std::function<void(int32_t part, size_t index)>& work);
+    // work(i) for every i below count, once each, in any order and on any
+    // of the threads; returns when all are done.
+    void runItems(size_t count, const std::function<void(size_t index)>& work);
     // The texture mapper's plain span loop, for comparison.
     void setReference(bool on);
 
