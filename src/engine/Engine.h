@@ -22,6 +22,7 @@ class SurfaceCache;
 class Text;
 class Texture;
 class Tile;
+class WorkerPool;
 class Zone;
 
 // Owns every manager and runs one frame: camera, view transform, portal
@@ -54,6 +55,9 @@ public:
     // thread, the default); the picture and the light maps do not change.
     // Set before loading for the bake to use them.
     void setThreads(int32_t count);
+    // Owned here, used by the renderer and the map's bake (none until
+    // setThreads).
+    std::unique_ptr<WorkerPool> workers;
 
     bool statsVisible = false;
     bool busy = false;

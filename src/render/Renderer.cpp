@@ -47,7 +47,6 @@ Renderer::Renderer()
 // the engine, which has destroyed it by now.
 Renderer::~Renderer()
 {
-    pool.reset();
     workers.clear();
     delete textureMapper;
     delete frustum;
@@ -124,16 +123,16 @@ void Renderer::clearRows(int32_t first, int32_t end, uint8_t clears)
     }
 }
 
-void Renderer::setThreads(int32_t count)
+void Renderer::setWorkers(WorkerPool* threads)
 {
     flush();
-    pool.reset();
+    pool = nullptr;
     workers.clear();
-    if (count <= 1) {
+    if (!threads || threads->size() <= 1) {
         return;
     }
-    pool = std::make_unique<WorkerPool>(count);
-    for (int32_t part = 0; part < count; ++part) {
+    pool = threads;
+    for (int32_t part = 0; part < pool->size(); ++part) {
         workers.push_back(TextureMapper::createWorker());
         workers.back()->reference = textureMapper->reference;
     }

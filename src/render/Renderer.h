@@ -45,10 +45,12 @@ public:
     void drawParticles(const std::vector<Partikel*>& particles);
     void drawTexts(const std::vector<Text*>& texts);
 
-    // Tiles drawn by this many threads, which share the picture out in blocks
-    // of scan lines (1: the texture mapper alone, on the calling thread, at
-    // once). The picture is the same for every count.
-    void setThreads(int32_t count);
+    // The threads that draw tiles, lent by the engine: with more than one,
+    // they share the picture out in blocks of scan lines; without (null or a
+    // pool of one), the texture mapper draws alone, on the calling thread, at
+    // once. The picture is the same either way. The pool must outlive its use
+    // here (set null before it goes).
+    void setWorkers(WorkerPool* pool);
     int32_t getThreads() const;
     // work(i) for every i below count, once each, in any order and on any
     // of the threads; returns when all are done.
@@ -83,7 +85,7 @@ private:
     void clearRows(int32_t first, int32_t end, uint8_t clears);
     void fillPendingSurfaces();
 
-    std::unique_ptr<WorkerPool> pool;
+    WorkerPool* pool = nullptr;
     // One mapper per thread of the pool.
     std::vector<std::unique_ptr<TextureMapper>> workers;
     BlockQueue queue;
