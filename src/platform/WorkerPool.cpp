@@ -29,7 +29,8 @@ constexpr uint64_t stretchOf(uint64_t begin, uint64_t end) { return end << 32 | 
 
 }  // namespace
 
-WorkerPool::WorkerPool(int32_t parts)
+// Everything the threads read is set before the first one starts.
+WorkerPool::WorkerPool(int32_t parts) : crowded(std::clamp(parts, 1, maxParts) > hardwareThreads())
 {
     parts = std::clamp(parts, 1, maxParts);
     stretches = std::make_unique<CacheAligned<std::atomic<uint64_t>>[]>(size_t(parts));
@@ -41,7 +42,6 @@ WorkerPool::WorkerPool(int32_t parts)
             break;
         }
     }
-    crowded = size() > hardwareThreads();
 }
 
 WorkerPool::~WorkerPool()

@@ -71,5 +71,5 @@ private:
     std::atomic<int32_t> sleepers{0};
     std::atomic<bool> stopping{false};
     // More parts than processors.
-    bool crowded = false;
+    const bool crowded;
 };
