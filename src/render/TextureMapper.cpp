@@ -1,6 +1,7 @@
 #include "render/TextureMapper.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -380,6 +381,8 @@ void TextureMapper::stepEdges()
 // gets alone.
 void TextureMapper::drawSpans(int32_t y, int32_t end)
 {
+    // A deferred surface is planned with (its size is set), never read, before its fill.
+    assert(!spans.surface->awaitingPixels && "a surface read before its fill");
     const int32_t together = reference ? 1 : 2;
     while (y < end) {
         SpanStart started[2];

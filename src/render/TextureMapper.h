@@ -7,7 +7,6 @@
 #include "geometry/Vec.h"
 #include "world/Triangle.h"
 
-struct Image;
 struct Surface;
 class Texture;
 class BlockQueue;
@@ -70,7 +69,7 @@ public:
 
     // What the span loop needs of a set-up triangle.
     struct SpanSetup {
-        const Image* surface = nullptr;
+        const Surface* surface = nullptr;
         int32_t transparentKey = -1;
         int32_t width = 0;
         int32_t lastRow = 0;
