@@ -18,12 +18,10 @@
 
 namespace {
 
-using Coverage = TextureMapper::Coverage;
-
 Renderer* singleInstance = nullptr;
 
 // Every byte 0x50: the far value 13979697152.0 in each float.
-constexpr int farByte = TextureMapper::clearedDepthByte;
+constexpr int farByte = clearedDepthByte;
 
 }  // namespace
 
@@ -353,8 +351,8 @@ void Renderer::drawBlock(TextureMapper& mapper, int32_t half)
     }
     queue.replayBlock(
         block, [&](uint8_t clears) { clearRows(first, end, clears); },
-        [&](const BlockQueue::Piece& piece, const TextureMapper::EdgeSteps& steps,
-            const TextureMapper::SpanSetup& setup) {
+        [&](const BlockQueue::Piece& piece, const EdgeSteps& steps,
+            const SpanSetup& setup) {
             mapper.drawPiece(piece.first, piece.end, piece.edges, steps, setup, first, end);
         });
 }

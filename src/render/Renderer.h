@@ -73,11 +73,11 @@ private:
     // Every triangle of the tiles' fans with its surface, found now, copied
     // into the backdrop put aside.
     void putBackdropAside(const std::vector<Tile*>& tiles);
-    void queueFans(const std::vector<Tile*>& tiles, TextureMapper::Coverage coverage);
+    void queueFans(const std::vector<Tile*>& tiles, Coverage coverage);
     // Draws or queues a backdrop put aside, under what has covered it.
     void settleBackdrop();
     void planBackdropEarly();
-    float* depthFor(TextureMapper::Coverage coverage);
+    float* depthFor(Coverage coverage);
     void planQueuedTriangles();
     void drawQueuedBlocks();
     void drawBlock(TextureMapper& mapper, int32_t block);
@@ -91,7 +91,7 @@ private:
     BlockQueue queue;
 
     // Marks the pixels given a colour over a waiting backdrop, then where the
-    // backdrop has a depth of its own (see TextureMapper::Coverage).
+    // backdrop has a depth of its own (see Coverage).
     std::vector<uint8_t> coverageMask;
     std::vector<float> backdropDepth;
     struct BackdropTriangle {

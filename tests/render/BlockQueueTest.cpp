@@ -11,8 +11,6 @@
 
 namespace {
 
-using Coverage = TextureMapper::Coverage;
-
 // Plans triangle `index` as walked by `thread` over blocks first .. last,
 // one piece per block whose first line names triangle and block.
 void planOver(BlockQueue& queue, uint32_t index, int32_t thread, int32_t first, int32_t last)
@@ -37,7 +35,7 @@ std::vector<std::string> replay(const BlockQueue& queue, int32_t block)
     std::vector<std::string> seen;
     queue.replayBlock(
         block, [&](uint8_t clears) { seen.push_back("clear:" + std::to_string(clears)); },
-        [&](const BlockQueue::Piece& piece, const TextureMapper::EdgeSteps&, const TextureMapper::SpanSetup&) {
+        [&](const BlockQueue::Piece& piece, const EdgeSteps&, const SpanSetup&) {
             EXPECT_EQ(piece.first % 100, block) << "a piece of another block";
             seen.push_back("triangle:" + std::to_string(piece.first / 100));
         });
