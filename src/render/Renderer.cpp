@@ -97,8 +97,7 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
 void Renderer::clearDepth()
 {
     uint8_t clears = BlockQueue::Depth;
-    if (backdropState == Backdrop::Waiting) {
-        backdropState = Backdrop::Covered;
+    if (advanceBackdrop(BackdropEvent::DepthCleared) == BackdropState::Waiting) {
         clears |= BlockQueue::CoverageMask;
     }
     if (pool) {
@@ -161,15 +160,17 @@ void Renderer::setReference(bool on)
 // also for an empty list.
 void Renderer::drawTiles(const std::vector<Tile*>& tiles)
 {
-    if (backdropState == Backdrop::Waiting) {
-        settleBackdrop();
+    // Without a clear since, nothing covers the backdrop: it is drawn first.
+    if (backdropState == BackdropState::Waiting) {
+        drawWaitingBackdrop();
     }
-    const Coverage coverage = backdropState == Backdrop::Covered ? Coverage::Marks : Coverage::Ignored;
+    const bool covered = backdropState == BackdropState::Covered || backdropState == BackdropState::Planned;
+    const Coverage coverage = covered ? Coverage::Marks : Coverage::Ignored;
     // Before the first viewport there is nothing to draw into.
     if (frustum && pool && frameBuffer) {
         queueFans(tiles, coverage);
-        if (backdropState == Backdrop::Covered && !backdropPlanned) {
-            planBackdropEarly();
+        if (backdropState == BackdropState::Covered) {
+            queueBackdropForPlanning();
         }
         planQueuedTriangles();
     } else if (frustum) {
@@ -191,7 +192,7 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
 
 void Renderer::drawBackdrop(const std::vector<Tile*>& tiles)
 {
-    settleBackdrop();
+    drawWaitingBackdrop();
     if (textureMapper->reference || !frustum || !frameBuffer) {
         clearDepth();
         drawTiles(tiles);
@@ -199,21 +200,40 @@ void Renderer::drawBackdrop(const std::vector<Tile*>& tiles)
     }
     putBackdropAside(tiles);
     surfaceCache->endFrame();
-    backdropState = Backdrop::Waiting;
+    advanceBackdrop(BackdropEvent::PutAside);
 }
 
-void Renderer::settleBackdrop()
+Renderer::BackdropState Renderer::advanceBackdrop(BackdropEvent event)
 {
-    if (backdropState == Backdrop::None) {
+    const BackdropState before = backdropState;
+    switch (event) {
+    case BackdropEvent::PutAside:
+        backdropState = BackdropState::Waiting;
+        break;
+    case BackdropEvent::DepthCleared:
+        backdropState = before == BackdropState::Waiting ? BackdropState::Covered : before;
+        break;
+    case BackdropEvent::CoveringTilesQueued:
+        backdropState = before == BackdropState::Covered ? BackdropState::Planned : before;
+        break;
+    case BackdropEvent::Drawn:
+        backdropState = BackdropState::None;
+        break;
+    }
+    return before;
+}
+
+void Renderer::drawWaitingBackdrop()
+{
+    const BackdropState state = advanceBackdrop(BackdropEvent::Drawn);
+    if (state == BackdropState::None) {
         return;
     }
-    const Coverage coverage = backdropState == Backdrop::Covered ? Coverage::Under : Coverage::Ignored;
-    backdropState = Backdrop::None;
+    const Coverage coverage = state == BackdropState::Waiting ? Coverage::Ignored : Coverage::Under;
     // Under the marks the backdrop's own depth buffer needs no clear.
     const uint8_t clears = coverage == Coverage::Under ? 0 : BlockQueue::Depth;
-    if (pool && backdropPlanned) {
+    if (state == BackdropState::Planned) {
         queue.addTriangles(backdropFirst, backdropFirst + uint32_t(backdrop.size()));
-        backdropPlanned = false;
     } else if (pool) {
         if (clears != 0) {
             queue.addClear(clears);
@@ -238,13 +258,13 @@ void Renderer::settleBackdrop()
 // Once covered, a backdrop is drawn under the marks at the next flush, with
 // nothing queued in between to change that; so its triangles are planned
 // with the tiles that cover it, and queued where they belong then.
-void Renderer::planBackdropEarly()
+void Renderer::queueBackdropForPlanning()
 {
     backdropFirst = queue.triangleCount();
     for (const BackdropTriangle& put : backdrop) {
         queue.addTriangleForLater(put.triangle, put.surface, Coverage::Under);
     }
-    backdropPlanned = true;
+    advanceBackdrop(BackdropEvent::CoveringTilesQueued);
 }
 
 float* Renderer::depthFor(Coverage coverage)
@@ -296,7 +316,7 @@ void Renderer::queueFans(const std::vector<Tile*>& tiles, Coverage coverage)
 // by block.
 void Renderer::flush()
 {
-    settleBackdrop();
+    drawWaitingBackdrop();
     if (queue.empty()) {
         return;
     }

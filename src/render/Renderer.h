@@ -74,9 +74,20 @@ private:
     // into the backdrop put aside.
     void putBackdropAside(const std::vector<Tile*>& tiles);
     void queueFans(const std::vector<Tile*>& tiles, Coverage coverage);
+    // The backdrop put aside by drawBackdrop goes one way through these
+    // states: Waiting (no depth clear since), Covered (a clear came: what is
+    // drawn from then on marks the pixels it colours, and the backdrop is
+    // drawn under the marks), Planned (covered, and its triangles are queued
+    // to be planned with the tiles that cover it); None again once drawn or
+    // queued to be drawn.
+    enum class BackdropState { None, Waiting, Covered, Planned };
+    enum class BackdropEvent { PutAside, DepthCleared, CoveringTilesQueued, Drawn };
+    // The one place the state changes; returns the state before.
+    BackdropState advanceBackdrop(BackdropEvent event);
     // Draws or queues a backdrop put aside, under what has covered it.
-    void settleBackdrop();
-    void planBackdropEarly();
+    void drawWaitingBackdrop();
+    // Queues a covered backdrop's triangles to be planned with the tiles.
+    void queueBackdropForPlanning();
     float* depthFor(Coverage coverage);
     void planQueuedTriangles();
     void drawQueuedBlocks();
@@ -99,11 +110,7 @@ private:
         const Surface* surface;
     };
     std::vector<BackdropTriangle> backdrop;
-    // Put aside, and then whether a depth clear has come since.
-    enum class Backdrop { None, Waiting, Covered };
-    Backdrop backdropState = Backdrop::None;
-    // With several threads: the covered backdrop's triangles are in the
-    // queue from backdropFirst on, planned but not yet drawn.
-    bool backdropPlanned = false;
+    BackdropState backdropState = BackdropState::None;
+    // Planned: the backdrop's triangles are in the queue from here on.
     uint32_t backdropFirst = 0;
 };
