@@ -142,7 +142,7 @@ void Engine::renderFrame()
     buildViewMatrices();
     skyBox->clearVisible();
     visibleTiles.clear();
-    preparedEarly.clear();
+    mappedWhenSeen.clear();
     ++frameCount;
     visibleParticles.clear();
     traverseZone(camera->getZone(), viewFrustum);

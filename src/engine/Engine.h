@@ -96,7 +96,7 @@ private:
     // later, when nothing done before drawing can change either: false for
     // a portal (the traversal clips portals to the frustum it sees them
     // through) and for a material whose frame only this thread may ask for.
-    bool prepareEarly(Tile& tile);
+    bool clipAndMapWhenSeen(Tile& tile);
     // How far the frame's first shared-out traversal job took a sky face.
     enum SkyFace : uint8_t { SkyFaceHidden, SkyFaceSeen, SkyFaceMapped };
     // The sky pass's turn, facing and frustum tests and clip of a face:
@@ -117,7 +117,7 @@ private:
     std::vector<SkyFace> skyFaces;
     uint64_t skyFacesFor = 0;
     // Per visible tile: whether the traversal has clipped and mapped it.
-    std::vector<uint8_t> preparedEarly;
+    std::vector<uint8_t> mappedWhenSeen;
     // With several threads: each visible tile still to clip once, with the
     // texture its surface was made from (drawn: not an opening).
     struct TilePrep {

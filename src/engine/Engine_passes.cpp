@@ -128,7 +128,7 @@ void Engine::prepareTilesInParallel()
         Tile* tile = visibleTiles[i];
         const bool drawn = !isOpening(*tile);
         Texture* texture = drawn ? updateSurface(*tile, true) : nullptr;
-        if (!preparedEarly[i]) {
+        if (!mappedWhenSeen[i]) {
             tilePreps.push_back({tile, texture, drawn});
         }
     }

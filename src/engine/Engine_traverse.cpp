@@ -72,7 +72,7 @@ void Engine::traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frust
         // Items may run side by side: each has a matrix of its own.
         Matrix animation;
         if (moveIntoView(tile, *frustum, animation)) {
-            seen[i] = prepareEarly(tile) ? SeenPrepared : Seen;
+            seen[i] = clipAndMapWhenSeen(tile) ? SeenPrepared : Seen;
         }
     });
     for (size_t i = 0; i < zone.tiles.size(); ++i) {
@@ -85,7 +85,7 @@ void Engine::traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frust
 // Nothing between the traversal and drawing moves, clips or maps a tile
 // other than a portal, and a steady material's texture is the one its
 // surface is made from later.
-bool Engine::prepareEarly(Tile& tile)
+bool Engine::clipAndMapWhenSeen(Tile& tile)
 {
     Texture* texture = nullptr;
     if (tile.type == Tile::Portal || !MaterialManager::instance()->steadyTexture(tile.material, texture)) {
@@ -146,7 +146,7 @@ void Engine::keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth
         followPortal(tile, frustum, depth);
     }
     visibleTiles.push_back(&tile);
-    preparedEarly.push_back(prepared ? 1 : 0);
+    mappedWhenSeen.push_back(prepared ? 1 : 0);
 }
 
 void Engine::followPortal(Tile& portal, Frustum* frustum, int depth)

@@ -81,12 +81,12 @@ uint32_t BlockQueue::preparePlans(int32_t threads)
     return first;
 }
 
-const Triangle& BlockQueue::triangleToPlan(uint32_t index, Triangle& made) const
+const Triangle& BlockQueue::triangleToPlan(uint32_t index, Triangle& built) const
 {
     const Input& input = triangles[index];
     if (!input.fanOf) {
         return copies[size_t(input.index)];
     }
-    input.fanOf->fanTriangle(input.index, input.fanTexture, made);
-    return made;
+    input.fanOf->fanTriangle(input.index, input.fanTexture, built);
+    return built;
 }

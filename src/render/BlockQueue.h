@@ -86,8 +86,8 @@ public:
     uint32_t preparePlans(int32_t threads);
     bool hasUnplanned() const { return plannedEnd < triangles.size(); }
     uint32_t triangleCount() const { return uint32_t(triangles.size()); }
-    // The triangle to plan: the copy, or the fan's triangle made in `made`.
-    const Triangle& triangleToPlan(uint32_t index, Triangle& made) const;
+    // The triangle to plan: the copy, or the fan's triangle built into `built`.
+    const Triangle& triangleToPlan(uint32_t index, Triangle& built) const;
     const Surface* surfaceOf(uint32_t index) const { return triangles[index].surface; }
     Coverage coverageOf(uint32_t index) const { return triangles[index].coverage; }
     Planned& plan(uint32_t index) { return plans[index]; }

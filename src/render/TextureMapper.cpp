@@ -106,7 +106,8 @@ void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t threa
     BlockQueue::Planned& planned = into.plan(index);
     planned.drawn = false;
     planned.halfCount = 0;
-    if (!prepare(into.surfaceOf(index), viewHeight, viewFocal, into.triangleToPlan(index, made), frame, depth, viewWidth)) {
+    const Triangle& triangle = into.triangleToPlan(index, fanTriangle);
+    if (!prepare(into.surfaceOf(index), viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
         return;
     }
     planned.drawn = true;

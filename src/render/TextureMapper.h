@@ -99,8 +99,8 @@ private:
     BlockQueue* queue = nullptr;
     uint32_t planIndex = 0;
     int32_t planThread = 0;
-    // A fan's triangle, made from its tile to be planned.
-    Triangle made;
+    // A fan's triangle, built from its tile here to be planned.
+    Triangle fanTriangle;
 
     int32_t height = 0;
     float focal = 0.0f;
