@@ -107,9 +107,10 @@ private:
     // prepared: already clipped and mapped for drawing.
     void keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth, bool prepared);
     void followPortal(Tile& portal, Frustum* frustum, int depth);
-    // The tile's surface made or rebuilt as needed; its texture, or null.
-    Texture* updateSurface(Tile& tile, bool deferFill);
-    void prepareTilesInParallel();
+    // The tile's surface made or rebuilt as needed (its pixels filled later);
+    // its texture, or null.
+    Texture* updateSurface(Tile& tile);
+    void prepareVisibleTiles();
 
     // The sky pass's list, kept so that a frame allocates nothing for it.
     std::vector<Tile*> skyTiles;
@@ -118,8 +119,8 @@ private:
     uint64_t skyFacesFor = 0;
     // Per visible tile: whether the traversal has clipped and mapped it.
     std::vector<uint8_t> mappedWhenSeen;
-    // With several threads: each visible tile still to clip once, with the
-    // texture its surface was made from (drawn: not an opening).
+    // Each visible tile still to clip once, with the texture its surface was
+    // made from (drawn: not an opening).
     struct TilePrep {
         Tile* tile;
         const Texture* texture;
@@ -127,16 +128,16 @@ private:
     };
     std::vector<TilePrep> tilePreps;
     uint64_t frameCount = 0;
-    // Below this many tiles to clip, a job of their own would cost the
-    // threads more than the calling thread takes to clip them.
+    // Below this many tiles to clip, handing them out as items costs more
+    // than clipping them on the calling thread.
     static constexpr size_t tilesClippedInParallel = 4;
     // A frustum as a viewport makes it, untouched, and one per portal depth
     // made from it for each portal followed: only one portal per depth is
     // followed at a time.
     std::unique_ptr<Frustum> freshFrustum;
     std::vector<Frustum> portalFrusta;
-    // With several threads, a zone of at least this many tiles has them
-    // moved into view on all threads; which were seen, per portal depth.
+    // A zone of at least this many tiles has them moved into view as items
+    // (fewer cost more to hand out); which were seen, per portal depth.
     static constexpr size_t tilesSeenInParallel = 32;
     std::vector<std::vector<uint8_t>> seenAtDepth = std::vector<std::vector<uint8_t>>(MaxPortalDepth);
     int zoneVisits = 0;

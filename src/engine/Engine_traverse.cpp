@@ -34,7 +34,7 @@ void Engine::traverse(int32_t zoneId, Frustum* frustum, int depth)
         return;
     }
     ++zoneVisits;
-    if (renderer->getThreads() > 1 && zone->tiles.size() >= tilesSeenInParallel) {
+    if (zone->tiles.size() >= tilesSeenInParallel) {
         traverseInParallel(*zone, zoneId, frustum, depth);
         return;
     }
