@@ -135,8 +135,6 @@ void Renderer::setWorkers(WorkerPool* threads)
     }
 }
 
-int32_t Renderer::getThreads() const { return pool ? pool->size() : 1; }
-
 void Renderer::runItems(size_t count, const std::function<void(size_t)>& work)
 {
     if (!pool) {

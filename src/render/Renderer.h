@@ -51,7 +51,6 @@ public:
     // once. The picture is the same either way. The pool must outlive its use
     // here (set null before it goes).
     void setWorkers(WorkerPool* pool);
-    int32_t getThreads() const;
     // work(i) for every i below count, once each, in any order and on any
     // of the threads; returns when all are done.
     void runItems(size_t count, const std::function<void(size_t index)>& work);
