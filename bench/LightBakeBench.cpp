@@ -170,7 +170,7 @@ void BM_MapBake(benchmark::State& state)
     engine->resolveAnimations();
     Map* map = Map::instance();
     LightManager* lights = LightManager::instance();
-    map->lightingThreads = int32_t(state.range(1));
+    engine->setThreads(int32_t(state.range(1)));
     for (auto _ : state) {
         map->initTileLighting();
         map->calcLightMap();

@@ -8,6 +8,7 @@
 #include "geometry/TArc.h"
 #include "lighting/LightManager.h"
 #include "lighting/SurfaceCache.h"
+#include "platform/WorkerPool.h"
 #include "render/Renderer.h"
 #include "render/Text.h"
 #include "visibility/Frustum.h"
@@ -92,10 +93,15 @@ void Engine::initTileLighting() { map->initTileLighting(); }
 
 void Engine::calcLightMap() { map->calcLightMap(); }
 
+// The one pool of the engine, lent to the renderer's back end and to the
+// bake; the old one is taken back from both before it goes.
 void Engine::setThreads(int32_t count)
 {
-    map->lightingThreads = count;
-    renderer->setThreads(count);
+    renderer->setWorkers(nullptr);
+    map->workers = nullptr;
+    workers = std::make_unique<WorkerPool>(count);
+    renderer->setWorkers(workers.get());
+    map->workers = workers.get();
 }
 
 bool Engine::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels)
@@ -136,7 +142,7 @@ void Engine::renderFrame()
     buildViewMatrices();
     skyBox->clearVisible();
     visibleTiles.clear();
-    preparedEarly.clear();
+    mappedWhenSeen.clear();
     ++frameCount;
     visibleParticles.clear();
     traverseZone(camera->getZone(), viewFrustum);

@@ -7,7 +7,6 @@
 #include "engine/Timer.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vec.h"
-#include "platform/CacheAligned.h"
 #include "visibility/Frustum.h"
 
 class AnimationManager;
@@ -23,6 +22,7 @@ class SurfaceCache;
 class Text;
 class Texture;
 class Tile;
+class WorkerPool;
 class Zone;
 
 // Owns every manager and runs one frame: camera, view transform, portal
@@ -64,6 +64,9 @@ public:
     // What the last traversal took of its bounds.
     int getZoneVisits() const { return zoneVisits; }
     size_t getTileEntries() const { return tileEntries; }
+    // Owned here, used by the renderer and the map's bake (none until
+    // setThreads).
+    std::unique_ptr<WorkerPool> workers;
 
     bool statsVisible = false;
     bool busy = false;
@@ -102,27 +105,21 @@ private:
     // later, when nothing done before drawing can change either: false for
     // a portal (the traversal clips portals to the frustum it sees them
     // through) and for a material whose frame only this thread may ask for.
-    bool prepareEarly(Tile& tile, int32_t part);
+    bool clipAndMapWhenSeen(Tile& tile);
     // How far the frame's first shared-out traversal job took a sky face.
     enum SkyFace : uint8_t { SkyFaceHidden, SkyFaceSeen, SkyFaceMapped };
     // The sky pass's turn, facing and frustum tests and clip of a face:
     // false when it is not seen.
-    bool placeSkyFace(Tile& face, Frustum& view) const;
-    SkyFace prepareSkyFace(Tile& face, int32_t part);
+    bool placeSkyFace(Tile& face, const Frustum& view) const;
+    SkyFace prepareSkyFace(Tile& face);
     // Lists a visible tile of zone zoneId, after what is seen through it;
     // prepared: already clipped and mapped for drawing.
     void keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth, bool prepared);
     void followPortal(Tile& portal, Frustum* frustum, int depth);
-    // The tile's surface made or rebuilt as needed; its texture, or null.
-    Texture* updateSurface(Tile& tile, bool deferFill);
-    void prepareTilesInParallel();
-    // A copy of the frustum per thread for a job, each made by its thread
-    // the first time it needs it in that job (clipping and the visibility
-    // test write to the planes' kept t).
-    void startFrustumCopies(const Frustum& frustum);
-    Frustum& frustumOfPart(int32_t part, const Frustum& frustum);
-    // The thread's copy of the view frustum, made once a frame.
-    Frustum& viewFrustumOfPart(int32_t part);
+    // The tile's surface made or rebuilt as needed (its pixels filled later);
+    // its texture, or null.
+    Texture* updateSurface(Tile& tile);
+    void prepareVisibleTiles();
 
     // The sky pass's list, kept so that a frame allocates nothing for it.
     std::vector<Tile*> skyTiles;
@@ -130,39 +127,26 @@ private:
     std::vector<SkyFace> skyFaces;
     uint64_t skyFacesFor = 0;
     // Per visible tile: whether the traversal has clipped and mapped it.
-    std::vector<uint8_t> preparedEarly;
-    // With several threads: each visible tile still to clip once, with the
-    // texture its surface was made from (drawn: not an opening).
+    std::vector<uint8_t> mappedWhenSeen;
+    // Each visible tile still to clip once, with the texture its surface was
+    // made from (drawn: not an opening).
     struct TilePrep {
         Tile* tile;
         const Texture* texture;
         bool drawn;
     };
     std::vector<TilePrep> tilePreps;
-    // What each thread of a shared-out job writes to (clipping and the
-    // visibility test write to the planes' kept t): its copy of the job's
-    // frustum and of the view frustum (and the job and frame they were
-    // copied for), and a matrix for animated tiles.
-    struct ThreadScratch {
-        Frustum frustum;
-        uint64_t copiedFor = 0;
-        Frustum view;
-        uint64_t viewCopiedFor = 0;
-        Matrix animation;
-    };
-    std::vector<CacheAligned<ThreadScratch>> threadScratch;
-    uint64_t frustumJob = 0;
     uint64_t frameCount = 0;
-    // Below this many tiles to clip, a job of their own would cost the
-    // threads more than the calling thread takes to clip them.
+    // Below this many tiles to clip, handing them out as items costs more
+    // than clipping them on the calling thread.
     static constexpr size_t tilesClippedInParallel = 4;
     // A frustum as a viewport makes it, untouched, and one per portal depth
     // made from it for each portal followed: only one portal per depth is
     // followed at a time.
     std::unique_ptr<Frustum> freshFrustum;
     std::vector<Frustum> portalFrusta;
-    // With several threads, a zone of at least this many tiles has them
-    // moved into view on all threads; which were seen, per portal depth.
+    // A zone of at least this many tiles has them moved into view as items
+    // (fewer cost more to hand out); which were seen, per portal depth.
     static constexpr size_t tilesSeenInParallel = 32;
     std::vector<std::vector<uint8_t>> seenAtDepth = std::vector<std::vector<uint8_t>>(MaxPortalDepth);
     int zoneVisits = 0;

@@ -32,11 +32,6 @@ uint8_t brightnessOf(const Tile& tile)
 // A portal without a material is an opening, not a surface.
 bool isOpening(const Tile& tile) { return tile.type == Tile::Portal && tile.material == 0; }
 
-// With several threads the pixels of new surfaces are filled by all of them
-// while the triangles are set up; ids and slots are still handed out here,
-// in order.
-bool defersSurfaceFills(const Renderer& renderer) { return renderer.getThreads() > 1; }
-
 }  // namespace
 
 void Engine::animate()
@@ -58,7 +53,6 @@ void Engine::drawSkyBox()
 {
     MaterialManager* materials = MaterialManager::instance();
     skyTiles.clear();
-    const bool deferFill = defersSurfaceFills(*renderer);
     const bool prepared = skyFacesFor == frameCount;
     for (int slot = 0; slot < SkyBox::Faces; ++slot) {
         Tile& tile = skyBox->tile(slot);
@@ -73,7 +67,7 @@ void Engine::drawSkyBox()
         Texture* texture = materials->textureFor(tile.material);
         // The sky is never lit.
         if (texture && !surfaceCache->find(tile.surfaceId)) {
-            tile.surfaceId = surfaceCache->addUnlit(*texture, deferFill);
+            tile.surfaceId = surfaceCache->addUnlit(*texture, true);
         }
         skyTiles.push_back(&tile);
     }
@@ -82,26 +76,12 @@ void Engine::drawSkyBox()
 
 void Engine::drawTiles()
 {
-    if (defersSurfaceFills(*renderer)) {
-        // The pixels are filled while the tiles are clipped.
-        prepareTilesInParallel();
-    } else {
-        for (Tile* tile : visibleTiles) {
-            // Drawing always clips against the view frustum, whatever frustum
-            // the traversal saw the tile through.
-            viewFrustum->clipTile(*tile);
-            if (isOpening(*tile)) {
-                continue;
-            }
-            updateSurface(*tile, false);
-            tile->computeTexCoords();
-        }
-    }
+    prepareVisibleTiles();
     renderer->drawTiles(visibleTiles);
     surfaceCache->endFrame();
 }
 
-Texture* Engine::updateSurface(Tile& tile, bool deferFill)
+Texture* Engine::updateSurface(Tile& tile)
 {
     Texture* texture = MaterialManager::instance()->textureFor(tile.material);
     if (!texture) {
@@ -109,26 +89,28 @@ Texture* Engine::updateSurface(Tile& tile, bool deferFill)
     }
     const uint8_t brightness = brightnessOf(tile);
     if (!surfaceCache->find(tile.surfaceId)) {
-        tile.surfaceId = surfaceCache->addLit(*texture, tile.lightMap, brightness, deferFill);
+        tile.surfaceId = surfaceCache->addLit(*texture, tile.lightMap, brightness, true);
     } else if (tile.scrollDirection != 0) {
         // The lit surface follows the scrolled texture.
-        tile.surfaceId = surfaceCache->rebuildLit(tile.surfaceId, *texture, tile.lightMap, brightness, deferFill);
+        tile.surfaceId = surfaceCache->rebuildLit(tile.surfaceId, *texture, tile.lightMap, brightness, true);
     }
     return texture;
 }
 
-// The surfaces in list order on this thread, as the single pass makes them;
-// clipping and texel mapping, which read and write only the tile, over all
-// threads for the tiles the traversal has not prepared. A tile listed twice
-// comes out the same both times, so it is clipped and mapped once.
-void Engine::prepareTilesInParallel()
+// The surfaces in list order, as the single pass makes them, their pixels
+// left for the renderer to fill with the triangles' set-up; then clipping
+// (against the view frustum, whatever frustum the traversal saw the tile
+// through) and texel mapping, which read and write only the tile, as items
+// for the tiles the traversal has not mapped. A tile listed twice comes out
+// the same both times, so it is clipped and mapped once.
+void Engine::prepareVisibleTiles()
 {
     tilePreps.clear();
     for (size_t i = 0; i < visibleTiles.size(); ++i) {
         Tile* tile = visibleTiles[i];
         const bool drawn = !isOpening(*tile);
-        Texture* texture = drawn ? updateSurface(*tile, true) : nullptr;
-        if (!preparedEarly[i]) {
+        Texture* texture = drawn ? updateSurface(*tile) : nullptr;
+        if (!mappedWhenSeen[i]) {
             tilePreps.push_back({tile, texture, drawn});
         }
     }
@@ -137,50 +119,19 @@ void Engine::prepareTilesInParallel()
     tilePreps.erase(std::unique(tilePreps.begin(), tilePreps.end(),
                                 [](const TilePrep& a, const TilePrep& b) { return a.tile == b.tile; }),
                     tilePreps.end());
-    const auto prepare = [&](Frustum& frustum, const TilePrep& prep) {
-        frustum.clipTile(*prep.tile);
+    const auto prepare = [&](const TilePrep& prep) {
+        viewFrustum->clipTile(*prep.tile);
         if (prep.drawn) {
             prep.tile->computeTexCoords(prep.texture);
         }
     };
     if (tilePreps.size() < tilesClippedInParallel) {
         for (const TilePrep& prep : tilePreps) {
-            prepare(*viewFrustum, prep);
+            prepare(prep);
         }
         return;
     }
-    startFrustumCopies(*viewFrustum);
-    renderer->shareOut(tilePreps.size(),
-                       [&](int32_t part, size_t i) { prepare(viewFrustumOfPart(part), tilePreps[i]); });
-}
-
-void Engine::startFrustumCopies(const Frustum& frustum)
-{
-    ++frustumJob;
-    const size_t parts = size_t(renderer->getThreads());
-    if (threadScratch.size() != parts) {
-        threadScratch.assign(parts, {{frustum, 0, frustum, 0, Matrix()}});
-    }
-}
-
-Frustum& Engine::viewFrustumOfPart(int32_t part)
-{
-    ThreadScratch& scratch = threadScratch[size_t(part)].value;
-    if (scratch.viewCopiedFor != frameCount) {
-        scratch.view = *viewFrustum;
-        scratch.viewCopiedFor = frameCount;
-    }
-    return scratch.view;
-}
-
-Frustum& Engine::frustumOfPart(int32_t part, const Frustum& frustum)
-{
-    ThreadScratch& scratch = threadScratch[size_t(part)].value;
-    if (scratch.copiedFor != frustumJob) {
-        scratch.frustum = frustum;
-        scratch.copiedFor = frustumJob;
-    }
-    return scratch.frustum;
+    renderer->runItems(tilePreps.size(), [&](size_t i) { prepare(tilePreps[i]); });
 }
 
 void Engine::drawParticles(int32_t zoneId, Frustum* frustum)

@@ -36,7 +36,7 @@ void Engine::traverse(int32_t zoneId, Frustum* frustum, int depth)
     }
     ++zoneVisits;
     tileEntries += zone->tiles.size();
-    if (renderer->getThreads() > 1 && zone->tiles.size() >= tilesSeenInParallel) {
+    if (zone->tiles.size() >= tilesSeenInParallel) {
         traverseInParallel(*zone, zoneId, frustum, depth);
         return;
     }
@@ -48,10 +48,9 @@ void Engine::traverse(int32_t zoneId, Frustum* frustum, int depth)
     }
 }
 
-// Camera space and the facing and frustum tests read and write only the tile
-// (the frustum's planes keep their last t, so each thread has a copy of the
-// frustum); a tile comes out the same however often and wherever it is moved
-// within a frame. So the zone's tiles are moved and tested on all threads,
+// Camera space and the facing and frustum tests read the frustum and write
+// only the tile; a tile comes out the same however often and wherever it is
+// moved within a frame. So the zone's tiles are moved and tested on all threads,
 // and then followed and listed in order on this one: a portal's recursion
 // may move this zone's tiles again, to the same place. The thread that moves
 // a tile into view also prepares it for drawing when it can, while the tile
@@ -65,16 +64,17 @@ void Engine::traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frust
     const size_t faces = skyFacesFor == frameCount ? 0 : size_t(SkyBox::Faces);
     skyFaces.resize(size_t(SkyBox::Faces));
     skyFacesFor = frameCount;
-    startFrustumCopies(*frustum);
-    renderer->shareOut(faces + zone.tiles.size(), [&](int32_t part, size_t item) {
+    renderer->runItems(faces + zone.tiles.size(), [&](size_t item) {
         if (item < faces) {
-            skyFaces[item] = prepareSkyFace(skyBox->tile(int(item)), part);
+            skyFaces[item] = prepareSkyFace(skyBox->tile(int(item)));
             return;
         }
         const size_t i = item - faces;
         Tile& tile = *zone.tiles[i];
-        if (moveIntoView(tile, frustumOfPart(part, *frustum), threadScratch[size_t(part)].value.animation)) {
-            seen[i] = prepareEarly(tile, part) ? SeenPrepared : Seen;
+        // Items may run side by side: each has a matrix of its own.
+        Matrix animation;
+        if (moveIntoView(tile, *frustum, animation)) {
+            seen[i] = clipAndMapWhenSeen(tile) ? SeenPrepared : Seen;
         }
     });
     for (size_t i = 0; i < zone.tiles.size(); ++i) {
@@ -87,19 +87,19 @@ void Engine::traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frust
 // Nothing between the traversal and drawing moves, clips or maps a tile
 // other than a portal, and a steady material's texture is the one its
 // surface is made from later.
-bool Engine::prepareEarly(Tile& tile, int32_t part)
+bool Engine::clipAndMapWhenSeen(Tile& tile)
 {
     Texture* texture = nullptr;
     if (tile.type == Tile::Portal || !MaterialManager::instance()->steadyTexture(tile.material, texture)) {
         return false;
     }
-    viewFrustumOfPart(part).clipTile(tile);
+    viewFrustum->clipTile(tile);
     tile.computeTexCoords(texture);
     return true;
 }
 
 // Rotated only: the cube stays centred on the eye.
-bool Engine::placeSkyFace(Tile& face, Frustum& view) const
+bool Engine::placeSkyFace(Tile& face, const Frustum& view) const
 {
     face.resetVertices();
     face.transform(viewRotation);
@@ -112,9 +112,9 @@ bool Engine::placeSkyFace(Tile& face, Frustum& view) const
 
 // A face of a steady material is mapped too; any other is mapped by the sky
 // pass, which may ask for its frame.
-Engine::SkyFace Engine::prepareSkyFace(Tile& face, int32_t part)
+Engine::SkyFace Engine::prepareSkyFace(Tile& face)
 {
-    if (!placeSkyFace(face, viewFrustumOfPart(part))) {
+    if (!placeSkyFace(face, *viewFrustum)) {
         return SkyFaceHidden;
     }
     Texture* texture = nullptr;
@@ -148,7 +148,7 @@ void Engine::keepVisible(Tile& tile, int32_t zoneId, Frustum* frustum, int depth
         followPortal(tile, frustum, depth);
     }
     visibleTiles.push_back(&tile);
-    preparedEarly.push_back(prepared ? 1 : 0);
+    mappedWhenSeen.push_back(prepared ? 1 : 0);
 }
 
 void Engine::followPortal(Tile& portal, Frustum* frustum, int depth)

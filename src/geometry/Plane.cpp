@@ -40,11 +40,19 @@ int Plane::classify(const Vec& p) const
 
 bool Plane::intersect(const Line& line, float& t) const
 {
+    if (!crossing(line, t)) {
+        return false;
+    }
+    lastT = t;
+    return true;
+}
+
+bool Plane::crossing(const Line& line, float& t) const
+{
     const float den = normal.dot(line.dir);
     if (std::fabs(den) < tolerance) {
         return false;
     }
     t = -(normal.dot(line.origin) + d) / den;
-    lastT = t;
     return true;
 }

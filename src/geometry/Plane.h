@@ -23,7 +23,11 @@ public:
     // 1 front, 0 back, 2 within 0.00001 of the plane.
     int classify(const Vec& p) const;
     // False for a line parallel to the plane; t may lie outside 0..1.
+    // Keeps t in lastT.
     bool intersect(const Line& line, float& t) const;
+    // The same without keeping t: what clipping and the visibility tests
+    // use, so one frustum can be read by any number of threads at once.
+    bool crossing(const Line& line, float& t) const;
     float getLastT() const { return lastT; }
 
     Vec normal;

@@ -184,6 +184,7 @@ std::unique_ptr<Surface> SurfaceCache::build(int32_t id, const Recipe& recipe, b
 void SurfaceCache::paint(Surface& surface, const Recipe& recipe, bool deferFill)
 {
     const int32_t height = recipe.texture->height;
+    surface.awaitingPixels = deferFill && height > 0;
     if (!deferFill) {
         fill(surface, recipe, 0, height);
         return;
@@ -226,7 +227,13 @@ void SurfaceCache::fillPending()
     endPending();
 }
 
-void SurfaceCache::endPending() { pending.clear(); }
+void SurfaceCache::endPending()
+{
+    for (const PendingFill& waiting : pending) {
+        waiting.surface->awaitingPixels = false;
+    }
+    pending.clear();
+}
 
 std::unique_ptr<Surface> SurfaceCache::allocate(int32_t id, const Texture& texture)
 {

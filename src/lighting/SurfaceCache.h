@@ -14,6 +14,9 @@ class Texture;
 // A true-colour copy of a texture with its light multiplied in.
 struct Surface : Image {
     int32_t id = -1;
+    // Added with deferFill and not yet filled: its pixels must not be read
+    // (debug builds assert it where the spans read them).
+    bool awaitingPixels = false;
 };
 
 // The lit surfaces of the visible tiles, kept between frames and found by id;

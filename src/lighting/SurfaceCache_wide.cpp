@@ -3,20 +3,6 @@
 #include "lighting/TexelRun.h"
 #include "platform/Lanes.h"
 
-namespace {
-
-// The levels of the eight texels from `done` on, one per lane.
-lanes::Int8 levelsOf(const TexelRun& run, int32_t done)
-{
-    if (!run.light) {
-        return lanes::Int8{} + run.levelForAll;
-    }
-    const lanes::Int8 raised = lanes::bytesToLanes8(lanes::loadBytes(run.light + done, 8)) + int32_t(run.brightness);
-    return (raised & ~(raised > 255)) | ((raised > 255) & 255);
-}
-
-}  // namespace
-
 // Each colour byte c becomes (c * level) >> 8, the multiplication table's
 // entry, computed in 16-bit lanes where c * 256 still fits: the even bytes of
 // each texel word and the odd ones apart, each beside the level.
@@ -26,7 +12,12 @@ int32_t fillGroups(const TexelRun& run, int32_t count)
     for (; done + 8 <= count; done += 8) {
         const lanes::Int8 index = lanes::bytesToLanes8(lanes::loadBytes(run.index + done, 8));
         const lanes::Int8 colours = lanes::gather(run.palette, index + (index << 1));
-        const lanes::Int8 levels = levelsOf(run, done);
+        // The levels of the eight texels, one per lane.
+        lanes::Int8 levels = lanes::Int8{} + run.levelForAll;
+        if (run.light) {
+            const lanes::Int8 raised = lanes::bytesToLanes8(lanes::loadBytes(run.light + done, 8)) + run.brightness;
+            levels = (raised & ~(raised > 255)) | ((raised > 255) & 255);
+        }
         const lanes::Short16 twice = lanes::Short16(levels | (levels << 16));
         const lanes::Short16 even = lanes::Short16(colours & 0x00ff00ff) * twice >> 8;
         const lanes::Short16 odd = lanes::Short16((colours >> 8) & 0x00ff00ff) * twice >> 8;

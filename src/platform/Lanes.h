@@ -88,17 +88,34 @@ inline void store(void* to, const V& v)
     std::memcpy(to, &v, sizeof v);
 }
 
+// The plain forms of the helpers below, lane by lane.
+template <int count, class Int>
+inline int bitsByLane(Int mask)
+{
+    int bits = 0;
+    for (int k = 0; k < count; ++k) {
+        bits |= (mask[k] != 0 ? 1 : 0) << k;
+    }
+    return bits;
+}
+
+template <int count, class Int>
+inline Int bytesByLane(uint64_t bytes)
+{
+    Int lanes;
+    for (int k = 0; k < count; ++k) {
+        lanes[k] = int32_t((bytes >> (8 * k)) & 0xff);
+    }
+    return lanes;
+}
+
 // Lane k of `mask` (all ones or zero) as bit k.
 inline int bitsOf(Int4 mask)
 {
 #if defined(CORVANE_LANES_SSE2)
     return _mm_movemask_ps(__m128(mask));
 #else
-    int bits = 0;
-    for (int k = 0; k < 4; ++k) {
-        bits |= (mask[k] != 0 ? 1 : 0) << k;
-    }
-    return bits;
+    return bitsByLane<4>(mask);
 #endif
 }
 
@@ -107,11 +124,7 @@ inline int bitsOf(Int8 mask)
 #if defined(CORVANE_LANES_AVX2)
     return _mm256_movemask_ps(__m256(mask));
 #else
-    int bits = 0;
-    for (int k = 0; k < 8; ++k) {
-        bits |= (mask[k] != 0 ? 1 : 0) << k;
-    }
-    return bits;
+    return bitsByLane<8>(mask);
 #endif
 }
 
@@ -146,6 +159,16 @@ inline Int8 truncateInside(Float8 v, Int8 inside)
 #endif
 }
 
+template <int count, class Float>
+inline void transposeByLane(const Float4* p, Float& x, Float& y, Float& z)
+{
+    for (int k = 0; k < count; ++k) {
+        x[k] = p[k][0];
+        y[k] = p[k][1];
+        z[k] = p[k][2];
+    }
+}
+
 // count vectors (x, y, z, unused) as one vector per quantity.
 inline void transpose(const Float4* p, Float4& x, Float4& y, Float4& z)
 {
@@ -159,11 +182,7 @@ inline void transpose(const Float4* p, Float4& x, Float4& y, Float4& z)
     y = b;
     z = c;
 #else
-    for (int k = 0; k < 4; ++k) {
-        x[k] = p[k][0];
-        y[k] = p[k][1];
-        z[k] = p[k][2];
-    }
+    transposeByLane<4>(p, x, y, z);
 #endif
 }
 
@@ -178,11 +197,7 @@ inline void transpose(const Float4* p, Float8& x, Float8& y, Float8& z)
     y = _mm256_set_m128(high[1], low[1]);
     z = _mm256_set_m128(high[2], low[2]);
 #else
-    for (int k = 0; k < 8; ++k) {
-        x[k] = p[k][0];
-        y[k] = p[k][1];
-        z[k] = p[k][2];
-    }
+    transposeByLane<8>(p, x, y, z);
 #endif
 }
 
@@ -193,11 +208,7 @@ inline Int4 bytesToLanes4(uint64_t bytes)
     const __m128i zero = _mm_setzero_si128();
     return Int4(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(bytes)), zero), zero));
 #else
-    Int4 lanes;
-    for (int k = 0; k < 4; ++k) {
-        lanes[k] = int32_t((bytes >> (8 * k)) & 0xff);
-    }
-    return lanes;
+    return bytesByLane<4, Int4>(bytes);
 #endif
 }
 
@@ -206,11 +217,7 @@ inline Int8 bytesToLanes8(uint64_t bytes)
 #if defined(CORVANE_LANES_AVX2)
     return Int8(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(bytes))));
 #else
-    Int8 lanes;
-    for (int k = 0; k < 8; ++k) {
-        lanes[k] = int32_t((bytes >> (8 * k)) & 0xff);
-    }
-    return lanes;
+    return bytesByLane<8, Int8>(bytes);
 #endif
 }
 
@@ -233,25 +240,24 @@ inline uint64_t loadBytes(const uint8_t* from, int count)
 }
 
 // Four bytes from base + offset[k] into lane k.
-inline Int4 gather(const uint8_t* base, Int4 offsets)
+template <int count, class Int>
+inline Int gatherByLane(const uint8_t* base, Int offsets)
 {
-    Int4 words;
-    for (int k = 0; k < 4; ++k) {
+    Int words;
+    for (int k = 0; k < count; ++k) {
         std::memcpy(&words[k], base + offsets[k], 4);
     }
     return words;
 }
+
+inline Int4 gather(const uint8_t* base, Int4 offsets) { return gatherByLane<4>(base, offsets); }
 
 inline Int8 gather(const uint8_t* base, Int8 offsets)
 {
 #if defined(CORVANE_LANES_AVX2)
     return Int8(_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), __m256i(offsets), 1));
 #else
-    Int8 words;
-    for (int k = 0; k < 8; ++k) {
-        std::memcpy(&words[k], base + offsets[k], 4);
-    }
-    return words;
+    return gatherByLane<8>(base, offsets);
 #endif
 }
 

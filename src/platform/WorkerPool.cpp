@@ -25,11 +25,22 @@ inline void relax()
 // Spinning checks the clock only every so many rounds.
 constexpr int roundsPerClockRead = 64;
 
-constexpr uint64_t stretchOf(uint64_t begin, uint64_t end) { return end << 32 | begin; }
+// A stretch word: the next item in bits 0-23, the end in bits 24-47, and in
+// the top 16 bits the generation of the job it was set for.
+constexpr int itemBits = 24;
+constexpr uint64_t itemMask = (uint64_t(1) << itemBits) - 1;
+constexpr uint64_t stretchOf(uint64_t begin, uint64_t end, uint32_t job)
+{
+    return uint64_t(job & 0xffffu) << (2 * itemBits) | end << itemBits | begin;
+}
+constexpr uint32_t nextOf(uint64_t stretch) { return uint32_t(stretch & itemMask); }
+constexpr uint32_t endOf(uint64_t stretch) { return uint32_t(stretch >> itemBits & itemMask); }
+constexpr uint32_t jobOf(uint64_t stretch) { return uint32_t(stretch >> (2 * itemBits)); }
 
 }  // namespace
 
-WorkerPool::WorkerPool(int32_t parts)
+// Everything the threads read is set before the first one starts.
+WorkerPool::WorkerPool(int32_t parts) : crowded(std::clamp(parts, 1, maxParts) > hardwareThreads())
 {
     parts = std::clamp(parts, 1, maxParts);
     stretches = std::make_unique<CacheAligned<std::atomic<uint64_t>>[]>(size_t(parts));
@@ -41,7 +52,6 @@ WorkerPool::WorkerPool(int32_t parts)
             break;
         }
     }
-    crowded = size() > hardwareThreads();
 }
 
 WorkerPool::~WorkerPool()
@@ -56,7 +66,7 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::runOver(size_t count, const std::function<void(int32_t, size_t)>& work)
 {
-    constexpr size_t most = UINT32_MAX;
+    constexpr size_t most = itemMask;
     for (size_t first = 0; first < count; first += most) {
         const uint32_t part = uint32_t(std::min(most, count - first));
         if (first == 0) {
@@ -70,45 +80,48 @@ void WorkerPool::runOver(size_t count, const std::function<void(int32_t, size_t)
 void WorkerPool::runPart(uint32_t count, const std::function<void(int32_t, size_t)>& work)
 {
     const uint64_t parts = uint64_t(size());
+    const uint32_t next = generation.load(std::memory_order_relaxed) + 1;
     job.store(&work, std::memory_order_relaxed);
     total.store(count, std::memory_order_relaxed);
     done.store(0, std::memory_order_relaxed);
-    // A thread still looking over the last job's stretches may take an item
-    // of this one as soon as its stretch is stored: the release makes the
-    // job, its total and the cleared count visible to it first.
+    // Tagged with the new generation: a thread still looking over the last
+    // job's stretches leaves these alone until it has seen the generation
+    // move on, and then starts with its own stretch.
     for (uint64_t part = 0; part < parts; ++part) {
-        stretches[part].value.store(stretchOf(part * count / parts, (part + 1) * count / parts),
+        stretches[part].value.store(stretchOf(part * count / parts, (part + 1) * count / parts, next),
                                     std::memory_order_release);
     }
+    // Publishes the stretches, the job, its total and the cleared count.
     // Sequentially consistent with the sleepers count here and in serve:
     // either this sees a thread going to sleep and wakes it, or that thread
     // sees the new generation and does not sleep.
-    generation.fetch_add(1);
+    generation.store(next);
     if (sleepers.load() > 0) {
         generation.notify_all();
     }
-    takeItems(0);
+    takeItems(0, next);
     awaitDone(count);
 }
 
-void WorkerPool::takeItems(int32_t part)
+void WorkerPool::takeItems(int32_t part, uint32_t generationSeen)
 {
     const size_t parts = size_t(size());
+    const uint32_t tag = generationSeen & 0xffffu;
     for (size_t k = 0; k < parts; ++k) {
         std::atomic<uint64_t>& stretch = stretches[(size_t(part) + k) % parts].value;
         // A finished stretch is seen by reading it: taking from it would make
         // every thread that finishes queue for the lines of all the others.
         uint64_t seen = stretch.load(std::memory_order_relaxed);
-        while (uint32_t(seen) < uint32_t(seen >> 32)) {
+        while (jobOf(seen) == tag && nextOf(seen) < endOf(seen)) {
             // Succeeds only while the stretch still holds what was read, so
-            // the item taken belongs to the job the stretch was set for, and
+            // the item taken belongs to the job this thread has seen, and
             // that job cannot end before this item is done.
             if (!stretch.compare_exchange_weak(seen, seen + 1, std::memory_order_acquire,
                                                std::memory_order_relaxed)) {
                 continue;
             }
             const uint32_t count = total.load(std::memory_order_relaxed);
-            (*job.load(std::memory_order_relaxed))(part, uint32_t(seen));
+            (*job.load(std::memory_order_relaxed))(part, nextOf(seen));
             // The last item wakes a caller that went to sleep (sequentially
             // consistent with its flag, as for the sleepers above).
             if (done.fetch_add(1) + 1 == count && callerAsleep.load()) {
@@ -183,7 +196,7 @@ void WorkerPool::serve(int32_t part)
         }
         seen = generation.load(std::memory_order_acquire);
         if (!stopping.load()) {
-            takeItems(part);
+            takeItems(part, seen);
         }
     }
 }

@@ -48,10 +48,10 @@ public:
     static constexpr std::chrono::microseconds watchTime{50};
 
 private:
-    // One job of at most 2^32 - 1 items.
+    // One job of at most 2^24 - 1 items.
     void runPart(uint32_t count, const std::function<void(int32_t, size_t)>& work);
-    // Takes and does items until none is left; returns how many it did.
-    void takeItems(int32_t part);
+    // Takes and does items of the job of that generation until none is left.
+    void takeItems(int32_t part, uint32_t generationSeen);
     void awaitDone(uint32_t count);
     void serve(int32_t part);
     void pause() const;
@@ -63,13 +63,13 @@ private:
     // Items of the job done; the caller sleeps on it when the last ones take long.
     std::atomic<uint32_t> done{0};
     std::atomic<bool> callerAsleep{false};
-    // A stretch: its end in the high half, its next item in the low one, so
-    // that one compare-and-swap takes an item of the job it was set for.
+    // A stretch: its next item, its end and its job's generation in one word,
+    // so that one compare-and-swap takes an item of the job it was set for.
     std::unique_ptr<CacheAligned<std::atomic<uint64_t>>[]> stretches;
     // Moved on for every job; idle threads sleep on it.
     std::atomic<uint32_t> generation{0};
     std::atomic<int32_t> sleepers{0};
     std::atomic<bool> stopping{false};
     // More parts than processors.
-    bool crowded = false;
+    const bool crowded;
 };

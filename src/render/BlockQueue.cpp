@@ -35,20 +35,20 @@ void BlockQueue::addStepTriangle()
     steps.back().endTriangle = index + 1;
 }
 
-void BlockQueue::addInput(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage)
+void BlockQueue::addInput(const Triangle& triangle, const Surface* surface, Coverage coverage)
 {
     triangles.push_back({surface, coverage, nullptr, int32_t(copies.size()), nullptr});
     copies.push_back(triangle);
 }
 
-void BlockQueue::addTriangle(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage)
+void BlockQueue::addTriangle(const Triangle& triangle, const Surface* surface, Coverage coverage)
 {
     addStepTriangle();
     addInput(triangle, surface, coverage);
 }
 
 uint32_t BlockQueue::addTriangleForLater(const Triangle& triangle, const Surface* surface,
-                                         TextureMapper::Coverage coverage)
+                                         Coverage coverage)
 {
     addInput(triangle, surface, coverage);
     return uint32_t(triangles.size() - 1);
@@ -62,7 +62,7 @@ void BlockQueue::addTriangles(uint32_t first, uint32_t end)
 }
 
 void BlockQueue::addFanTriangle(const Tile& tile, int32_t index, Texture* texture, const Surface* surface,
-                                TextureMapper::Coverage coverage)
+                                Coverage coverage)
 {
     addStepTriangle();
     triangles.push_back({surface, coverage, &tile, index, texture});
@@ -81,12 +81,12 @@ uint32_t BlockQueue::preparePlans(int32_t threads)
     return first;
 }
 
-const Triangle& BlockQueue::triangleToPlan(uint32_t index, Triangle& made) const
+const Triangle& BlockQueue::triangleToPlan(uint32_t index, Triangle& built) const
 {
     const Input& input = triangles[index];
     if (!input.fanOf) {
         return copies[size_t(input.index)];
     }
-    input.fanOf->fanTriangle(input.index, input.fanTexture, made);
-    return made;
+    input.fanOf->fanTriangle(input.index, input.fanTexture, built);
+    return built;
 }

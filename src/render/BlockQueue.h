@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/CacheAligned.h"
-#include "render/TextureMapper.h"
+#include "render/Spans.h"
 #include "world/Triangle.h"
 
 class Tile;
@@ -32,7 +33,7 @@ public:
     struct Piece {
         int32_t first = 0;
         int32_t end = 0;
-        TextureMapper::EdgesAt edges;
+        EdgesAt edges;
     };
     // The blocks one half of a triangle covers, a piece each, in order; its
     // first piece counted from the triangle's first. The edges' steps are
@@ -41,13 +42,13 @@ public:
         int32_t firstBlock = 0;
         int32_t lastBlock = -1;
         uint32_t firstPiece = 0;
-        TextureMapper::EdgeSteps steps;
+        EdgeSteps steps;
     };
     // A triangle once set up: what its spans need, and where its pieces are
     // (which thread's pieces, from where).
     struct Planned {
         bool drawn = false;
-        TextureMapper::SpanSetup setup;
+        SpanSetup setup;
         Half halves[2];
         int32_t halfCount = 0;
         int32_t walkedBy = 0;
@@ -66,15 +67,15 @@ public:
     // The triangle is copied: the tile may change before the queue is drawn.
     // It is drawn with the coverage mask as asked, and through the backdrop's
     // own depth buffer when it lies under what is marked there.
-    void addTriangle(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage);
+    void addTriangle(const Triangle& triangle, const Surface* surface, Coverage coverage);
     // Triangle `index` of the tile's fan, made from the tile and the texture
     // by the thread that plans it: the tile must not change until then.
     void addFanTriangle(const Tile& tile, int32_t index, Texture* texture, const Surface* surface,
-                        TextureMapper::Coverage coverage);
+                        Coverage coverage);
     // A copied triangle that is planned with the others but drawn only from
     // the step that addTriangles makes for it later; returns its index.
     uint32_t addTriangleForLater(const Triangle& triangle, const Surface* surface,
-                                 TextureMapper::Coverage coverage);
+                                 Coverage coverage);
     // Triangles first .. end - 1, put aside earlier, drawn here.
     void addTriangles(uint32_t first, uint32_t end);
 
@@ -85,10 +86,10 @@ public:
     uint32_t preparePlans(int32_t threads);
     bool hasUnplanned() const { return plannedEnd < triangles.size(); }
     uint32_t triangleCount() const { return uint32_t(triangles.size()); }
-    // The triangle to plan: the copy, or the fan's triangle made in `made`.
-    const Triangle& triangleToPlan(uint32_t index, Triangle& made) const;
+    // The triangle to plan: the copy, or the fan's triangle built into `built`.
+    const Triangle& triangleToPlan(uint32_t index, Triangle& built) const;
     const Surface* surfaceOf(uint32_t index) const { return triangles[index].surface; }
-    TextureMapper::Coverage coverageOf(uint32_t index) const { return triangles[index].coverage; }
+    Coverage coverageOf(uint32_t index) const { return triangles[index].coverage; }
     Planned& plan(uint32_t index) { return plans[index]; }
     std::vector<Piece>& piecesOf(int32_t thread) { return pieces[size_t(thread)].value; }
 
@@ -102,7 +103,7 @@ private:
     // little room and time on the thread that queues it.
     struct Input {
         const Surface* surface;
-        TextureMapper::Coverage coverage;
+        Coverage coverage;
         // Null: the triangle is copies[index].
         const Tile* fanOf;
         int32_t index;
@@ -110,7 +111,7 @@ private:
     };
     // The next triangle's place in the steps.
     void addStepTriangle();
-    void addInput(const Triangle& triangle, const Surface* surface, TextureMapper::Coverage coverage);
+    void addInput(const Triangle& triangle, const Surface* surface, Coverage coverage);
     // A clear (clears not 0) or a run of queued triangles.
     struct Step {
         uint8_t clears;

@@ -18,12 +18,10 @@
 
 namespace {
 
-using Coverage = TextureMapper::Coverage;
-
 Renderer* singleInstance = nullptr;
 
 // Every byte 0x50: the far value 13979697152.0 in each float.
-constexpr int farByte = TextureMapper::clearedDepthByte;
+constexpr int farByte = clearedDepthByte;
 
 }  // namespace
 
@@ -47,7 +45,6 @@ Renderer::Renderer()
 // the engine, which has destroyed it by now.
 Renderer::~Renderer()
 {
-    pool.reset();
     workers.clear();
     delete textureMapper;
     delete frustum;
@@ -100,8 +97,7 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
 void Renderer::clearDepth()
 {
     uint8_t clears = BlockQueue::Depth;
-    if (backdropState == Backdrop::Waiting) {
-        backdropState = Backdrop::Covered;
+    if (advanceBackdrop(BackdropEvent::DepthCleared) == BackdropState::Waiting) {
         clears |= BlockQueue::CoverageMask;
     }
     if (pool) {
@@ -124,32 +120,30 @@ void Renderer::clearRows(int32_t first, int32_t end, uint8_t clears)
     }
 }
 
-void Renderer::setThreads(int32_t count)
+void Renderer::setWorkers(WorkerPool* threads)
 {
     flush();
-    pool.reset();
+    pool = nullptr;
     workers.clear();
-    if (count <= 1) {
+    if (!threads || threads->size() <= 1) {
         return;
     }
-    pool = std::make_unique<WorkerPool>(count);
-    for (int32_t part = 0; part < count; ++part) {
+    pool = threads;
+    for (int32_t part = 0; part < pool->size(); ++part) {
         workers.push_back(TextureMapper::createWorker());
         workers.back()->reference = textureMapper->reference;
     }
 }
 
-int32_t Renderer::getThreads() const { return pool ? pool->size() : 1; }
-
-void Renderer::shareOut(size_t count, const std::function<void(int32_t, size_t)>& work)
+void Renderer::runItems(size_t count, const std::function<void(size_t)>& work)
 {
     if (!pool) {
         for (size_t i = 0; i < count; ++i) {
-            work(0, i);
+            work(i);
         }
         return;
     }
-    pool->runOver(count, work);
+    pool->runOver(count, [&](int32_t, size_t i) { work(i); });
 }
 
 void Renderer::setReference(bool on)
@@ -164,15 +158,17 @@ void Renderer::setReference(bool on)
 // also for an empty list.
 void Renderer::drawTiles(const std::vector<Tile*>& tiles)
 {
-    if (backdropState == Backdrop::Waiting) {
-        settleBackdrop();
+    // Without a clear since, nothing covers the backdrop: it is drawn first.
+    if (backdropState == BackdropState::Waiting) {
+        drawWaitingBackdrop();
     }
-    const Coverage coverage = backdropState == Backdrop::Covered ? Coverage::Marks : Coverage::Ignored;
+    const bool covered = backdropState == BackdropState::Covered || backdropState == BackdropState::Planned;
+    const Coverage coverage = covered ? Coverage::Marks : Coverage::Ignored;
     // Before the first viewport there is nothing to draw into.
     if (frustum && pool && frameBuffer) {
         queueFans(tiles, coverage);
-        if (backdropState == Backdrop::Covered && !backdropPlanned) {
-            planBackdropEarly();
+        if (backdropState == BackdropState::Covered) {
+            queueBackdropForPlanning();
         }
         planQueuedTriangles();
     } else if (frustum) {
@@ -194,7 +190,7 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
 
 void Renderer::drawBackdrop(const std::vector<Tile*>& tiles)
 {
-    settleBackdrop();
+    drawWaitingBackdrop();
     if (textureMapper->reference || !frustum || !frameBuffer) {
         clearDepth();
         drawTiles(tiles);
@@ -202,21 +198,40 @@ void Renderer::drawBackdrop(const std::vector<Tile*>& tiles)
     }
     putBackdropAside(tiles);
     surfaceCache->endFrame();
-    backdropState = Backdrop::Waiting;
+    advanceBackdrop(BackdropEvent::PutAside);
 }
 
-void Renderer::settleBackdrop()
+Renderer::BackdropState Renderer::advanceBackdrop(BackdropEvent event)
 {
-    if (backdropState == Backdrop::None) {
+    const BackdropState before = backdropState;
+    switch (event) {
+    case BackdropEvent::PutAside:
+        backdropState = BackdropState::Waiting;
+        break;
+    case BackdropEvent::DepthCleared:
+        backdropState = before == BackdropState::Waiting ? BackdropState::Covered : before;
+        break;
+    case BackdropEvent::CoveringTilesQueued:
+        backdropState = before == BackdropState::Covered ? BackdropState::Planned : before;
+        break;
+    case BackdropEvent::Drawn:
+        backdropState = BackdropState::None;
+        break;
+    }
+    return before;
+}
+
+void Renderer::drawWaitingBackdrop()
+{
+    const BackdropState state = advanceBackdrop(BackdropEvent::Drawn);
+    if (state == BackdropState::None) {
         return;
     }
-    const Coverage coverage = backdropState == Backdrop::Covered ? Coverage::Under : Coverage::Ignored;
-    backdropState = Backdrop::None;
+    const Coverage coverage = state == BackdropState::Waiting ? Coverage::Ignored : Coverage::Under;
     // Under the marks the backdrop's own depth buffer needs no clear.
     const uint8_t clears = coverage == Coverage::Under ? 0 : BlockQueue::Depth;
-    if (pool && backdropPlanned) {
+    if (state == BackdropState::Planned) {
         queue.addTriangles(backdropFirst, backdropFirst + uint32_t(backdrop.size()));
-        backdropPlanned = false;
     } else if (pool) {
         if (clears != 0) {
             queue.addClear(clears);
@@ -241,13 +256,13 @@ void Renderer::settleBackdrop()
 // Once covered, a backdrop is drawn under the marks at the next flush, with
 // nothing queued in between to change that; so its triangles are planned
 // with the tiles that cover it, and queued where they belong then.
-void Renderer::planBackdropEarly()
+void Renderer::queueBackdropForPlanning()
 {
     backdropFirst = queue.triangleCount();
     for (const BackdropTriangle& put : backdrop) {
         queue.addTriangleForLater(put.triangle, put.surface, Coverage::Under);
     }
-    backdropPlanned = true;
+    advanceBackdrop(BackdropEvent::CoveringTilesQueued);
 }
 
 float* Renderer::depthFor(Coverage coverage)
@@ -299,7 +314,7 @@ void Renderer::queueFans(const std::vector<Tile*>& tiles, Coverage coverage)
 // by block.
 void Renderer::flush()
 {
-    settleBackdrop();
+    drawWaitingBackdrop();
     if (queue.empty()) {
         return;
     }
@@ -354,8 +369,8 @@ void Renderer::drawBlock(TextureMapper& mapper, int32_t half)
     }
     queue.replayBlock(
         block, [&](uint8_t clears) { clearRows(first, end, clears); },
-        [&](const BlockQueue::Piece& piece, const TextureMapper::EdgeSteps& steps,
-            const TextureMapper::SpanSetup& setup) {
+        [&](const BlockQueue::Piece& piece, const EdgeSteps& steps,
+            const SpanSetup& setup) {
             mapper.drawPiece(piece.first, piece.end, piece.edges, steps, setup, first, end);
         });
 }

@@ -45,14 +45,15 @@ public:
     void drawParticles(const std::vector<Partikel*>& particles);
     void drawTexts(const std::vector<Text*>& texts);
 
-    // Tiles drawn by this many threads, which share the picture out in blocks
-    // of scan lines (1: the texture mapper alone, on the calling thread, at
-    // once). The picture is the same for every count.
-    void setThreads(int32_t count);
-    int32_t getThreads() const;
-    // work(part, i) for every i below count, shared out over the threads in
-    // equal stretches; part tells which thread runs it (0: the caller).
-    void shareOut(size_t count, const std::function<void(int32_t part, size_t index)>& work);
+    // The threads that draw tiles, lent by the engine: with more than one,
+    // they share the picture out in blocks of scan lines; without (null or a
+    // pool of one), the texture mapper draws alone, on the calling thread, at
+    // once. The picture is the same either way. The pool must outlive its use
+    // here (set null before it goes).
+    void setWorkers(WorkerPool* pool);
+    // work(i) for every i below count, once each, in any order and on any
+    // of the threads; returns when all are done.
+    void runItems(size_t count, const std::function<void(size_t index)>& work);
     // The texture mapper's plain span loop, for comparison.
     void setReference(bool on);
 
@@ -71,11 +72,22 @@ private:
     // Every triangle of the tiles' fans with its surface, found now, copied
     // into the backdrop put aside.
     void putBackdropAside(const std::vector<Tile*>& tiles);
-    void queueFans(const std::vector<Tile*>& tiles, TextureMapper::Coverage coverage);
+    void queueFans(const std::vector<Tile*>& tiles, Coverage coverage);
+    // The backdrop put aside by drawBackdrop goes one way through these
+    // states: Waiting (no depth clear since), Covered (a clear came: what is
+    // drawn from then on marks the pixels it colours, and the backdrop is
+    // drawn under the marks), Planned (covered, and its triangles are queued
+    // to be planned with the tiles that cover it); None again once drawn or
+    // queued to be drawn.
+    enum class BackdropState { None, Waiting, Covered, Planned };
+    enum class BackdropEvent { PutAside, DepthCleared, CoveringTilesQueued, Drawn };
+    // The one place the state changes; returns the state before.
+    BackdropState advanceBackdrop(BackdropEvent event);
     // Draws or queues a backdrop put aside, under what has covered it.
-    void settleBackdrop();
-    void planBackdropEarly();
-    float* depthFor(TextureMapper::Coverage coverage);
+    void drawWaitingBackdrop();
+    // Queues a covered backdrop's triangles to be planned with the tiles.
+    void queueBackdropForPlanning();
+    float* depthFor(Coverage coverage);
     void planQueuedTriangles();
     void drawQueuedBlocks();
     void drawBlock(TextureMapper& mapper, int32_t block);
@@ -83,13 +95,13 @@ private:
     void clearRows(int32_t first, int32_t end, uint8_t clears);
     void fillPendingSurfaces();
 
-    std::unique_ptr<WorkerPool> pool;
+    WorkerPool* pool = nullptr;
     // One mapper per thread of the pool.
     std::vector<std::unique_ptr<TextureMapper>> workers;
     BlockQueue queue;
 
     // Marks the pixels given a colour over a waiting backdrop, then where the
-    // backdrop has a depth of its own (see TextureMapper::Coverage).
+    // backdrop has a depth of its own (see Coverage).
     std::vector<uint8_t> coverageMask;
     std::vector<float> backdropDepth;
     struct BackdropTriangle {
@@ -97,11 +109,7 @@ private:
         const Surface* surface;
     };
     std::vector<BackdropTriangle> backdrop;
-    // Put aside, and then whether a depth clear has come since.
-    enum class Backdrop { None, Waiting, Covered };
-    Backdrop backdropState = Backdrop::None;
-    // With several threads: the covered backdrop's triangles are in the
-    // queue from backdropFirst on, planned but not yet drawn.
-    bool backdropPlanned = false;
+    BackdropState backdropState = BackdropState::None;
+    // Planned: the backdrop's triangles are in the queue from here on.
     uint32_t backdropFirst = 0;
 };

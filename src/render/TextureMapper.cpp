@@ -1,6 +1,7 @@
 #include "render/TextureMapper.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -64,7 +65,7 @@ TextureMapper::~TextureMapper()
     }
 }
 
-TextureMapper::TextureMapper() : wideLanes(lanes::wideLanesRun()) {}
+TextureMapper::TextureMapper() : wideLanes(wideSpanRuns()) {}
 
 void TextureMapper::setCoverage(Coverage mode, uint8_t* mask)
 {
@@ -105,7 +106,8 @@ void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t threa
     BlockQueue::Planned& planned = into.plan(index);
     planned.drawn = false;
     planned.halfCount = 0;
-    if (!prepare(into.surfaceOf(index), viewHeight, viewFocal, into.triangleToPlan(index, made), frame, depth, viewWidth)) {
+    const Triangle& triangle = into.triangleToPlan(index, fanTriangle);
+    if (!prepare(into.surfaceOf(index), viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
         return;
     }
     planned.drawn = true;
@@ -380,32 +382,71 @@ void TextureMapper::stepEdges()
 // gets alone.
 void TextureMapper::drawSpans(int32_t y, int32_t end)
 {
-    const int32_t together = reference ? 1 : 2;
+    // A deferred surface is planned with (its size is set), never read, before its fill.
+    assert(!spans.surface->awaitingPixels && "a surface read before its fill");
+    const SpanTarget target = spanTarget();
+    // A surface too large for 32-bit texel offsets takes the plain loop.
+    const bool plain = reference || spans.surface->pixels.size() > size_t(INT32_MAX);
+    const int32_t together = plain ? 1 : 2;
     while (y < end) {
-        SpanStart started[2];
+        SpanRun runs[2];
         int32_t count = 0;
         for (int32_t k = 0; k < together && y < end; ++k, ++y) {
-            count += startSpan(y, started[count]) ? 1 : 0;
+            count += startSpan(y, runs[count]) ? 1 : 0;
             stepEdges();
         }
-        drawStarted(started, count);
+        drawStarted(target, plain, runs, count);
     }
 }
 
-void TextureMapper::drawStarted(const SpanStart* started, int32_t count)
+SpanTarget TextureMapper::spanTarget() const
 {
-    if (reference) {
+    SpanTarget target;
+    target.depth = spans.depthBuffer;
+    target.frame = spans.frameBuffer;
+    target.texels = spans.surface->pixels.data();
+    target.shift = spans.surface->shift;
+    target.mask = spans.coverageMask;
+    target.limitU = spans.texelLimitU;
+    target.limitV = spans.texelLimitV;
+    target.dwdx = spans.dwdx;
+    target.duwdx = spans.duwdx;
+    target.dvwdx = spans.dvwdx;
+    target.lastWordStart = int32_t(std::min(spans.surface->pixels.size(), size_t(INT32_MAX))) - 4;
+    target.keyed = spans.transparentKey != -1;
+    target.coverage = spans.coverage;
+    return target;
+}
+
+// Under the marks a span is drawn only up to its last pixel that is not
+// coloured (see uncoveredLength).
+void TextureMapper::drawStarted(const SpanTarget& target, bool plain, SpanRun* runs, int32_t count) const
+{
+    if (plain) {
         for (int32_t k = 0; k < count; ++k) {
-            drawSpan(started[k]);
+            drawSpanPlain(target, runs[k]);
         }
         return;
     }
-    drawSpansFast(started, count);
+    int32_t running = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        if (spans.coverage == Coverage::Under) {
+            runs[k].count = uncoveredLength(spans.coverageMask + runs[k].index, runs[k].count);
+        }
+        if (runs[k].count > 0) {
+            runs[running++] = runs[k];
+        }
+    }
+    if (wideLanes) {
+        drawSpanRunsWide(target, runs, running);
+    } else {
+        drawSpanRuns(target, runs, running);
+    }
 }
 
 // Columns trunc(edge.leftX) .. trunc(edge.rightX) - 1 of one scan line, of
 // which those inside the picture are drawn. False when none is.
-bool TextureMapper::startSpan(int32_t y, SpanStart& span) const
+bool TextureMapper::startSpan(int32_t y, SpanRun& span) const
 {
     if (!onScreenScale(edge.leftX) || !onScreenScale(edge.rightX)) {
         return false;
@@ -419,106 +460,15 @@ bool TextureMapper::startSpan(int32_t y, SpanStart& span) const
     span.w = edge.leftW + px * spans.dwdx;
     span.uw = edge.leftUw + px * spans.duwdx;
     span.vw = edge.leftVw + px * spans.dvwdx;
-    span.x = xs;
+    int32_t x = xs;
     // Pixels left of the picture are stepped over one by one: the visible
     // ones get exactly the sums they would have had.
-    for (; span.x < 0; ++span.x) {
+    for (; x < 0; ++x) {
         span.w += spans.dwdx;
         span.uw += spans.duwdx;
         span.vw += spans.dvwdx;
     }
-    span.end = std::min(xe, spans.width);
-    span.index = size_t(spans.lastRow - y) * size_t(spans.width) + size_t(span.x);
+    span.count = std::min(xe, spans.width) - x;
+    span.index = size_t(spans.lastRow - y) * size_t(spans.width) + size_t(x);
     return true;
-}
-
-// The plain loop, one pixel at a time. Per pixel: one reciprocal, the depth
-// compare and store, and the texel copy (and the coverage mask, when asked).
-void TextureMapper::drawSpan(const SpanStart& span)
-{
-    float w = span.w;
-    float uw = span.uw;
-    float vw = span.vw;
-    size_t index = span.index;
-    const uint8_t* texels = spans.surface->pixels.data();
-    const int32_t shift = spans.surface->shift;
-    const bool keyed = spans.transparentKey != -1;
-    const bool marks = spans.coverage == Coverage::Marks;
-    const bool under = spans.coverage == Coverage::Under;
-    uint8_t* mask = spans.coverageMask;
-    for (int32_t x = span.x; x < span.end; ++x, ++index) {
-        const float z = 1.0f / w;
-        const uint8_t state = under ? mask[index] : unmarked;
-        const float stored = under && state != backdropDepth ? clearedDepth : spans.depthBuffer[index];
-        if (state == coloured) {
-            // Covered: nothing of this pixel is touched.
-        } else if (z <= stored) {
-            spans.depthBuffer[index] = z;
-            if (under) {
-                mask[index] = backdropDepth;
-            }
-            const float fu = z * uw;
-            const float fv = z * vw;
-            if (fu > -1.0f && fu < spans.texelLimitU && fv > -1.0f && fv < spans.texelLimitV) {
-                const size_t t = (size_t(int32_t(fv)) << shift) + size_t(int32_t(fu));
-                const uint8_t* texel = keyed ? texels + 4 * t : texels + 3 * t;
-                if (!keyed || texel[3] == 1) {
-                    uint8_t* pixel = spans.frameBuffer + 3 * index;
-                    pixel[0] = texel[2];
-                    pixel[1] = texel[1];
-                    pixel[2] = texel[0];
-                    if (marks) {
-                        mask[index] = coloured;
-                    }
-                }
-            }
-        }
-        w += spans.dwdx;
-        uw += spans.duwdx;
-        vw += spans.dvwdx;
-    }
-}
-
-
-// A group of pixels at a time (see SpanLoop). A surface too large for 32-bit
-// texel offsets takes the plain loop.
-void TextureMapper::drawSpansFast(const SpanStart* started, int32_t count)
-{
-    if (spans.surface->pixels.size() > size_t(INT32_MAX)) {
-        for (int32_t k = 0; k < count; ++k) {
-            drawSpan(started[k]);
-        }
-        return;
-    }
-    SpanTarget target;
-    target.depth = spans.depthBuffer;
-    target.frame = spans.frameBuffer;
-    target.texels = spans.surface->pixels.data();
-    target.shift = spans.surface->shift;
-    target.mask = spans.coverageMask;
-    target.limitU = spans.texelLimitU;
-    target.limitV = spans.texelLimitV;
-    target.dwdx = spans.dwdx;
-    target.duwdx = spans.duwdx;
-    target.dvwdx = spans.dvwdx;
-    target.lastWordStart = int32_t(spans.surface->pixels.size()) - 4;
-    target.keyed = spans.transparentKey != -1;
-    target.coverage = spans.coverage;
-    SpanRun runs[2];
-    int32_t running = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        const SpanStart& span = started[k];
-        int32_t length = span.end - span.x;
-        if (spans.coverage == Coverage::Under) {
-            length = uncoveredLength(spans.coverageMask + span.index, length);
-        }
-        if (length > 0) {
-            runs[running++] = {span.w, span.uw, span.vw, span.index, length};
-        }
-    }
-    if (wideLanes) {
-        drawSpanRunsWide(target, runs, running);
-    } else {
-        drawSpanRuns(target, runs, running);
-    }
 }

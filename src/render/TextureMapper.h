@@ -1,13 +1,13 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 
 #include "geometry/Vec.h"
+#include "render/SpanLoop.h"
+#include "render/Spans.h"
 #include "world/Triangle.h"
 
-struct Image;
 struct Surface;
 class Texture;
 class BlockQueue;
@@ -36,71 +36,15 @@ public:
     void planTriangle(BlockQueue& queue, uint32_t index, int32_t thread, int32_t height, float focal,
                       uint8_t* frameBuffer, float* depthBuffer, int32_t width);
 
-    // Every byte of a cleared depth buffer, and the depth it holds.
-    static constexpr int clearedDepthByte = 0x50;
-    static constexpr float clearedDepth = std::bit_cast<float>(0x50505050u);
-
-    // What spans do with a mask of one byte per pixel, which lets a backdrop
-    // be drawn after what covers it.
-    enum class Coverage : uint8_t {
-        Ignored,
-        // Every pixel given a colour is marked `coloured`.
-        Marks,
-        // A coloured pixel is left alone, its depth included. The depth
-        // buffer is the backdrop's own, which needs no clear: it holds a
-        // depth only where the mask says `backdropDepth`, and elsewhere
-        // counts as cleared.
-        Under,
-    };
-    // The mask's bytes.
-    static constexpr uint8_t unmarked = 0;
-    static constexpr uint8_t coloured = 1;
-    static constexpr uint8_t backdropDepth = 2;
     // The mask and what the triangles drawn or planned from now on do with it.
     void setCoverage(Coverage mode, uint8_t* mask);
 
-    struct SpanSetup;
-    struct EdgesAt;
-    struct EdgeSteps;
     // Draws those of scan lines first .. end - 1 of a planned triangle that
     // lie in from .. to - 1, from the edges at the first of them, on any
     // thread: each line gets exactly the values the single walk gives it.
     void drawPiece(int32_t first, int32_t end, const EdgesAt& at, const EdgeSteps& steps, const SpanSetup& setup,
                    int32_t from, int32_t to);
 
-    // What the span loop needs of a set-up triangle.
-    struct SpanSetup {
-        const Image* surface = nullptr;
-        int32_t transparentKey = -1;
-        int32_t width = 0;
-        int32_t lastRow = 0;
-        float* depthBuffer = nullptr;
-        uint8_t* frameBuffer = nullptr;
-        float texelLimitU = 0.0f;
-        float texelLimitV = 0.0f;
-        float dwdx = 0.0f;
-        float duwdx = 0.0f;
-        float dvwdx = 0.0f;
-        Coverage coverage = Coverage::Ignored;
-        uint8_t* coverageMask = nullptr;
-    };
-    // Both edges at a scan line, and their steps to the next one (the same
-    // for every line of one half of a triangle).
-    struct EdgesAt {
-        float leftX = 0.0f;
-        float rightX = 0.0f;
-        float leftW = 0.0f;
-        float leftUw = 0.0f;
-        float leftVw = 0.0f;
-    };
-    struct EdgeSteps {
-        float leftDx = 0.0f;
-        float rightDx = 0.0f;
-        float leftDw = 0.0f;
-        float leftDuw = 0.0f;
-        float leftDvw = 0.0f;
-    };
-    struct EdgeState : EdgesAt, EdgeSteps {};
 
     // The plain pixel-by-pixel span loop instead of the four-pixel one; both
     // give the same bytes.
@@ -137,20 +81,9 @@ private:
     void stepEdges();
     void drawSpans(int32_t first, int32_t end);
 
-    // Where a span starts: its first visible column with w, u*w and v*w
-    // stepped there from the left edge, one addition per column.
-    struct SpanStart {
-        int32_t x = 0;
-        int32_t end = 0;
-        size_t index = 0;
-        float w = 0.0f;
-        float uw = 0.0f;
-        float vw = 0.0f;
-    };
-    bool startSpan(int32_t row, SpanStart& span) const;
-    void drawStarted(const SpanStart* started, int32_t count);
-    void drawSpan(const SpanStart& span);
-    void drawSpansFast(const SpanStart* started, int32_t count);
+    bool startSpan(int32_t row, SpanRun& span) const;
+    SpanTarget spanTarget() const;
+    void drawStarted(const SpanTarget& target, bool plain, SpanRun* runs, int32_t count) const;
 
     // Texture bounds (the texel limits in spans also keep reads within the surface).
     int32_t textureWidth = 0;
@@ -166,8 +99,8 @@ private:
     BlockQueue* queue = nullptr;
     uint32_t planIndex = 0;
     int32_t planThread = 0;
-    // A fan's triangle, made from its tile to be planned.
-    Triangle made;
+    // A fan's triangle, built from its tile here to be planned.
+    Triangle fanTriangle;
 
     int32_t height = 0;
     float focal = 0.0f;

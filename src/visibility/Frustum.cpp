@@ -15,7 +15,7 @@ enum Side { Top = 0, Right = 1, Bottom = 2, Left = 3 };
 bool crossesFace(Line& edge, const Plane& face, const Plane* const (&bounds)[4])
 {
     float t = 0.0f;
-    if (!face.intersect(edge, t) || t < 0.0f || t > 1.0f) {
+    if (!face.crossing(edge, t) || t < 0.0f || t > 1.0f) {
         return false;
     }
     const Vec& hit = edge.computePoint(t);

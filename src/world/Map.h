@@ -38,17 +38,13 @@ public:
     int64_t lightEvaluations() const;
 
     std::vector<std::unique_ptr<Zone>> zones;
-    // Threads that sample and spread the light of the tiles (1: the calling
-    // thread alone); the results do not depend on it.
-    int32_t lightingThreads = 1;
+    // The threads that sample and spread the light of the tiles, lent by the
+    // engine (null or a pool of one: the calling thread alone); the results
+    // do not depend on them.
+    WorkerPool* workers = nullptr;
 
 private:
     Map() = default;
-    // The bake's threads, made by the first bake and kept for the next (a
-    // world loaded again): starting and ending them costs as much as a
-    // tenth of a bake. Idle, they sleep.
-    WorkerPool& bakeThreads();
-    std::unique_ptr<WorkerPool> bakePool;
 
     // Indexes the zones appended since the last call; starts over when the
     // list has shrunk. The first zone with an id keeps its place.

@@ -184,8 +184,8 @@ void buildLightMapsInParallel(const Map& map, BakeProgress& progress, WorkerPool
 // order, and what is each tile's own is done in parallel.
 void Map::initTileLighting()
 {
-    if (lightingThreads > 1) {
-        lightTilesInParallel(*this, bakeThreads());
+    if (workers && workers->size() > 1) {
+        lightTilesInParallel(*this, *workers);
         return;
     }
     LightManager* lights = LightManager::instance();
@@ -218,14 +218,6 @@ int64_t Map::lightEvaluations() const
     return total;
 }
 
-WorkerPool& Map::bakeThreads()
-{
-    if (!bakePool || bakePool->size() != lightingThreads) {
-        bakePool = std::make_unique<WorkerPool>(lightingThreads);
-    }
-    return *bakePool;
-}
-
 // A light map for every tile that received point light.
 void Map::calcLightMap()
 {
@@ -237,8 +229,8 @@ void Map::calcLightMap()
     const int64_t start = platform::performanceCounter();
     const size_t mapsBefore = lights->lightMaps.size();
     BakeProgress progress(total);
-    if (lightingThreads > 1) {
-        buildLightMapsInParallel(*this, progress, bakeThreads());
+    if (workers && workers->size() > 1) {
+        buildLightMapsInParallel(*this, progress, *workers);
     } else {
         size_t done = 0;
         for (const auto& zone : zones) {

@@ -50,7 +50,7 @@ void Tile::clipAgainst(const Plane& plane)
         }
         edge.set(from, to);
         float t = 0.0f;
-        if (plane.intersect(edge, t) && t >= 0.0f && t <= 1.0f) {
+        if (plane.crossing(edge, t) && t >= 0.0f && t <= 1.0f) {
             edge.pointAt(t, crossing);
             out.append(crossing);
         }

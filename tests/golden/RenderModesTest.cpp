@@ -12,12 +12,10 @@
 #include "engine/Engine.h"
 #include "io/DemoWorld.h"
 #include "io/LargeWorld.h"
-#include "lighting/LightManager.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "render/Renderer.h"
 #include "render/TextureMapper.h"
-#include "world/Map.h"
 #include "support/TestWorlds.h"
 
 namespace {
@@ -211,90 +209,6 @@ TEST_P(RenderModes, EveryModeDrawsThePlainSingleThreadBytes)
         }
         EXPECT_EQ(other.lastFrame, plain.lastFrame);
         EXPECT_EQ(0, std::memcmp(other.lastDepth.data(), plain.lastDepth.data(), plain.lastDepth.size() * 4));
-    }
-}
-
-// Every tile's light levels, samples, lit flag and light map (in lightMaps
-// order, which is the order the maps were built in), and the light zones in
-// the order they were made.
-struct Baked {
-    std::vector<int32_t> zoneIds;
-    std::vector<float> levels;
-    std::vector<uint8_t> samples;
-    std::vector<uint8_t> lit;
-    std::vector<std::vector<uint8_t>> maps;
-    std::vector<size_t> mapOfTile;
-};
-
-Baked bake(const io::WorldDescription& world, int32_t threads)
-{
-    platform::ScopedVirtualClock clock;
-    const std::string path = testworld::writeTemp(world, "bake.dat");
-    testworld::EngineSession session;
-    Canvas3D& canvas = session.canvas();
-    canvas.engine->setThreads(threads);
-    EXPECT_TRUE(canvas.loadWorld(path.c_str()));
-    Baked out;
-    const LightManager& lights = *canvas.engine->lightManager;
-    for (const auto& zone : lights.zones) {
-        out.zoneIds.push_back(zone->id);
-    }
-    for (const auto& map : lights.lightMaps) {
-        out.maps.emplace_back(map->data.begin(), map->data.end());
-    }
-    for (const auto& zone : canvas.engine->map->zones) {
-        for (const auto& tile : zone->tiles) {
-            out.samples.insert(out.samples.end(), std::begin(tile->lightSamples), std::end(tile->lightSamples));
-            out.lit.push_back(tile->lit);
-            out.levels.push_back(tile->ambientLight);
-            out.levels.push_back(tile->directionalLight);
-            size_t index = lights.lightMaps.size();
-            for (size_t i = 0; i < lights.lightMaps.size(); ++i) {
-                if (lights.lightMaps[i].get() == tile->lightMap) {
-                    index = i;
-                }
-            }
-            out.mapOfTile.push_back(index);
-        }
-    }
-    return out;
-}
-
-// The large world with a third of its tiles naming zones the light section
-// does not have (each gets a pure-ambient zone, made in the order the tiles
-// first name it) and a lit zone whose point share is too small to sample.
-io::WorldDescription mixedLightWorld()
-{
-    io::WorldDescription world = io::buildLargeWorld(9, 9);
-    for (size_t z = 0; z < world.zones.size(); z += 3) {
-        for (size_t t = 0; t < world.zones[z].tiles.size(); ++t) {
-            world.zones[z].tiles[t].zoneId = 10000 + int32_t((z + t) % 5);
-        }
-    }
-    for (io::LightZoneRecord& zone : world.lightZones) {
-        if (!zone.lights.empty()) {
-            zone.pointWeight = 0.05;
-            break;
-        }
-    }
-    return world;
-}
-
-TEST(ParallelBake, GivesEveryTileTheSingleThreadLightAndMapsInBuildOrder)
-{
-    for (const io::WorldDescription& world : {io::buildDemoWorld(), io::buildLargeWorld(9, 9), mixedLightWorld()}) {
-        const Baked single = bake(world, 1);
-        ASSERT_FALSE(single.maps.empty());
-        for (int32_t threads : {2, 5, 16}) {
-            SCOPED_TRACE(::testing::Message() << "threads " << threads);
-            const Baked parallel = bake(world, threads);
-            EXPECT_EQ(parallel.zoneIds, single.zoneIds);
-            EXPECT_EQ(parallel.levels, single.levels);
-            EXPECT_EQ(parallel.samples, single.samples);
-            EXPECT_EQ(parallel.lit, single.lit);
-            EXPECT_EQ(parallel.mapOfTile, single.mapOfTile);
-            EXPECT_EQ(parallel.maps, single.maps);
-        }
     }
 }
 

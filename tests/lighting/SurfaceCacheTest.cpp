@@ -299,9 +299,13 @@ TEST_F(SurfaceCacheTest, DeferredFillsGiveTheImmediatePixels)
     EXPECT_EQ(second, 1);
     EXPECT_EQ(cache().slots[1]->pixels[0], 7) << "not filled before fillPending";
     ASSERT_TRUE(cache().hasPending());
+    EXPECT_TRUE(cache().slots[0]->awaitingPixels);
+    EXPECT_TRUE(cache().slots[1]->awaitingPixels);
     cache().fillPending();
     cache().endPending();
     EXPECT_FALSE(cache().hasPending());
+    EXPECT_FALSE(cache().slots[0]->awaitingPixels);
+    EXPECT_FALSE(cache().slots[1]->awaitingPixels);
     for (size_t k = 0; k < 12; ++k) {
         EXPECT_EQ(cache().slots[0]->pixels[k], 199);
         EXPECT_EQ(cache().slots[1]->pixels[k], 50);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RenderFixtures.h"
+#include "platform/WorkerPool.h"
 #include "render/Renderer.h"
 #include "render/Text.h"
 #include "render/TextMapper.h"
@@ -234,11 +235,13 @@ TEST_F(BackdropTest, BackdropGivesThePictureOfClearingAndDrawingItAtOnce)
         std::vector<float> plainDepth;
         for (const Mode mode : {Mode{1, true}, Mode{1, false}, Mode{3, false}}) {
             SCOPED_TRACE(::testing::Message() << mode.threads << (mode.reference ? " thread reference" : " threads"));
-            renderer->setThreads(mode.threads);
+            WorkerPool pool(mode.threads);
+            renderer->setWorkers(&pool);
             renderer->setReference(mode.reference);
             ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data()));
             sequence.steps(*renderer);
             renderer->flush();
+            renderer->setWorkers(nullptr);
             if (mode.reference) {
                 plainFrame = frame;
                 plainDepth = renderer->depthBuffer;
