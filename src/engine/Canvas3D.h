@@ -27,7 +27,11 @@ public:
     // frame buffer or the depth buffer cannot be allocated: nothing renders.
     bool setViewport(int32_t clientWidth, int32_t clientHeight);
     void renderFrame();
+    // The frame and its outline at the fixed origin in the client area.
     void present(platform::PaintSurface& surface);
+    // The frame and its outline at the top-left corner of a surface of the
+    // frame's size: the picture a window shows scaled.
+    void presentFrame(platform::PaintSurface& surface);
     // True asks the host to render and repaint at once.
     bool keyEvent(int32_t virtualKey, bool down);
     static int32_t actionFor(int32_t virtualKey);
@@ -48,6 +52,6 @@ public:
 private:
     Canvas3D();
     bool createFrameBuffer();
-    void blit(platform::PaintSurface& surface);
-    void drawBorder(platform::PaintSurface& surface);
+    void blit(platform::PaintSurface& surface, int32_t x, int32_t y);
+    void drawBorder(platform::PaintSurface& surface, int32_t x, int32_t y);
 };
