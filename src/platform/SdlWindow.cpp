@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/Icon.h"
+#include "platform/SdlX11.h"
 #include "platform/VirtualKeys.h"
 
 namespace platform {
@@ -213,6 +214,7 @@ bool SdlWindow::create(const std::string& title)
         return false;
     }
     chooseRenderer();
+    watchX11Window(window);
     setIcon(window);
     int width = 0;
     int height = 0;
@@ -275,16 +277,34 @@ void SdlWindow::resizeClient(int32_t width, int32_t height)
     clientResized(width, height);
 }
 
+// The window manager makes a window fullscreen; on an X server without
+// one the window covers its display itself and goes back to where it was.
 void SdlWindow::setFullscreen(bool on)
 {
-    if (window != nullptr) {
-        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (window == nullptr || on == isFullscreen()) {
+        return;
     }
+    if (!x11WithoutWindowManager(window)) {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    SDL_Rect place{windowed.x, windowed.y, windowed.width, windowed.height};
+    if (on) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &place) != 0) {
+            return;
+        }
+    }
+    coversDisplay = on;
+    SDL_SetWindowPosition(window, place.x, place.y);
+    resizeClient(place.w, place.h);
+    SDL_RaiseWindow(window);
 }
 
 bool SdlWindow::isFullscreen() const
 {
-    return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return window != nullptr && (coversDisplay || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
 }
 
 void SdlWindow::applyOuterRectangle()
@@ -501,6 +521,13 @@ bool SdlWindow::getMessage(Message& message)
             message = Message();
             message.exitCode = quitCode;
             return false;
+        }
+        if (window != nullptr && x11WindowGone()) {
+            // Another program destroyed the window: the end of the program,
+            // as a close is.
+            std::fprintf(stderr, "corvane: the window was destroyed by another program; ending\n");
+            destroy();
+            continue;
         }
         if (!waiting.empty()) {
             message = waiting.front();

@@ -97,6 +97,8 @@ private:
     int32_t textureHeight = 0;
     bool vsync = false;
     bool tooLargeTold = false;
+    bool coversDisplay = false;   // fullscreen by hand, where no window manager does it
+    Rect windowed;                // the window's place before that
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
     Presentation presentation;
