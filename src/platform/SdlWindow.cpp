@@ -160,7 +160,13 @@ SdlWindow::~SdlWindow()
     if (window != nullptr) {
         SDL_DestroyWindow(window);
     }
-    if (sdlStarted) {
+    if (sdlStarted && x11WindowGone()) {
+        // SDL's video teardown would put Xlib's own handler back before it
+        // closes the connections, where the dead window's last errors wait
+        // to end the process with 1; the process's end closes them instead.
+        // The timer thread still stops before the slots it reads are freed.
+        SDL_QuitSubSystem(SDL_INIT_TIMER);
+    } else if (sdlStarted) {
         // Stops the timer thread before the slots it reads are freed.
         SDL_Quit();
     }

@@ -33,13 +33,14 @@ constexpr unsigned char BadDrawableCode = 9;
 int onError(Display* display, XErrorEvent* error)
 {
     X11Watch& state = watch();
-    if (error->resourceid == state.window) {
-        if (error->error_code == BadWindowCode || error->error_code == BadDrawableCode) {
-            state.gone = true;
-        }
-        if (state.gone) {
-            return 0;   // the rest of the window's teardown meets the same absence
-        }
+    if (error->resourceid == state.window &&
+        (error->error_code == BadWindowCode || error->error_code == BadDrawableCode)) {
+        state.gone = true;
+    }
+    if (state.gone) {
+        // The rest of the window's teardown meets the same absence: what was
+        // made for it (its graphics context, say) went with it.
+        return 0;
     }
     return state.previous != nullptr ? state.previous(display, error) : 0;
 }

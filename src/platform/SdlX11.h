@@ -10,8 +10,9 @@ namespace platform {
 // it. Xlib's own handlers print several lines and end the process with 1;
 // instead:
 // - an error about the window itself (another client destroyed it, say
-//   with XDestroyWindow) marks it gone, and every later error about it is
-//   ignored, so the program can end as if the window had been closed;
+//   with XDestroyWindow) marks it gone, and every later error (the window's
+//   teardown meeting its absence) is ignored, so the program can end as if
+//   the window had been closed;
 // - a lost connection (the X server killed the client, as xkill does, or
 //   ended) ends the program at once with one line and 0, there being no
 //   window left to end it through.
