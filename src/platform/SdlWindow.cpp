@@ -160,13 +160,7 @@ SdlWindow::~SdlWindow()
     if (window != nullptr) {
         SDL_DestroyWindow(window);
     }
-    if (sdlStarted && x11WindowGone()) {
-        // SDL's video teardown would put Xlib's own handler back before it
-        // closes the connections, where the dead window's last errors wait
-        // to end the process with 1; the process's end closes them instead.
-        // The timer thread still stops before the slots it reads are freed.
-        SDL_QuitSubSystem(SDL_INIT_TIMER);
-    } else if (sdlStarted) {
+    if (sdlStarted) {
         // Stops the timer thread before the slots it reads are freed.
         SDL_Quit();
     }
@@ -183,6 +177,9 @@ bool SdlWindow::registerClass(const WindowClass& registered)
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", registered.name.c_str(), 1);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", registered.name.c_str(), 1);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (isSet("DISPLAY")) {
+        installX11Handlers();
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         error = SDL_GetError();
         return false;

@@ -100,28 +100,35 @@ bool x11WithoutWindowManager(SDL_Window* window)
     return none;
 }
 
-void watchX11Window(SDL_Window* window)
+// Xlib is loaded here before SDL loads it (the same library, so the same
+// handlers); the handle stays open for the process's life, as SDL's does.
+void installX11Handlers()
 {
-    SDL_SysWMinfo info;
-    void* library = x11Info(window, info) ? loadedXlib() : nullptr;
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
-        return;
+        return;   // no Xlib: SDL will not use X11 either
     }
     using SetError = XErrorHandler (*)(XErrorHandler);
     using SetConnection = XIOErrorHandler (*)(XIOErrorHandler);
     const auto setError = reinterpret_cast<SetError>(dlsym(library, "XSetErrorHandler"));
     const auto setConnection = reinterpret_cast<SetConnection>(dlsym(library, "XSetIOErrorHandler"));
-    if (setError != nullptr && setConnection != nullptr) {
-        X11Watch& state = watch();
-        state.window = info.info.x11.window;
-        state.gone = false;
-        const XErrorHandler previous = setError(onError);
-        if (previous != onError) {
-            state.previous = previous;   // a second window keeps the first one's
-        }
-        setConnection(onConnectionLost);
+    if (setError == nullptr || setConnection == nullptr) {
+        return;
     }
-    dlclose(library);   // only drops the count this call added
+    const XErrorHandler previous = setError(onError);
+    if (previous != onError) {
+        watch().previous = previous;   // installed twice, the first one's stays
+    }
+    setConnection(onConnectionLost);
+}
+
+void watchX11Window(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    if (x11Info(window, info)) {
+        watch().window = info.info.x11.window;
+        watch().gone = false;
+    }
 }
 
 bool x11WindowGone()
