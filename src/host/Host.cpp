@@ -117,13 +117,17 @@ int hostMain(const std::vector<std::string>& arguments, platform::Window& window
         std::printf("corvane %s\n", CORVANE_VERSION);
         return ExitClosed;
     }
-    const std::string path = worldPath(arguments, platform::executablePath());
+    Settings settings;
+    loadConfig(configPath(), settings);
+    return runWorld(worldPath(arguments, platform::executablePath()), settings, window);
+}
+
+int runWorld(const std::string& path, Settings settings, platform::Window& window)
+{
     if (!canOpenForReading(path)) {
         std::fprintf(stderr, "corvane: cannot open the world file %s\n", path.c_str());
         return ExitCannotOpen;
     }
-    Settings settings;
-    loadConfig(configPath(), settings);
     Canvas3D* canvas = Canvas3D::instance();
     if (canvas == nullptr) {
         std::fprintf(stderr, "corvane: out of memory for the engine\n");

@@ -43,6 +43,11 @@ std::string worldPath(const std::vector<std::string>& arguments, const std::stri
 // Returns the exit code.
 int hostMain(const std::vector<std::string>& arguments, platform::Window& window);
 
+// The world at path in a window with these settings (the config file's, with
+// the command line's on top): loading, the window and its message loop.
+// Returns the exit code. CORVANE_THREADS, when set, fixes the threads.
+int runWorld(const std::string& path, Settings settings, platform::Window& window);
+
 // The window procedure and the message loop around one canvas.
 //
 // Frames are paced by the window: each timer tick marks a frame due and
