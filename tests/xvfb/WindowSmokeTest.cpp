@@ -474,6 +474,14 @@ TEST_F(WindowSmoke, ScalesToTheWindowGoesFullscreenAndBackAndQuitsOnCtrlQ)
     ASSERT_NE(window, 0u) << "no 640 x 400 frame within two seconds";
     EXPECT_FALSE(lastShot.hasWhite());
     const std::string id = std::to_string(window);
+    // Xvfb's only OpenGL is a software one: the window surface presents, and
+    // no OpenGL thread (llvmpipe starts one per core) runs in the process.
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(corvane) + "/task")) {
+        std::ifstream name(task.path() / "comm");
+        std::string comm;
+        std::getline(name, comm);
+        EXPECT_EQ(comm.rfind("llvmpipe", 0), std::string::npos) << comm;
+    }
 
     xdotool("windowmove " + id + " 0 0");
     xdotool("windowsize " + id + " 1280 800");
