@@ -4,9 +4,10 @@
 #include <ctime>
 #include <filesystem>
 #include <new>
-#include <vector>
+
 
 #include "engine/Canvas3D.h"
+#include "io/FrameRgb.h"
 #include "io/Png.h"
 
 namespace host {
@@ -17,21 +18,6 @@ bool isFolder(const std::string& path)
 {
     std::error_code ignored;
     return !path.empty() && std::filesystem::is_directory(path, ignored);
-}
-
-// The frame's rows of blue, green, red (padded to the stride) as rows of
-// red, green, blue without padding.
-std::vector<uint8_t> frameAsRgb(const Canvas3D& canvas)
-{
-    std::vector<uint8_t> rgb;
-    rgb.reserve(size_t(canvas.width) * size_t(canvas.height) * 3);
-    for (int32_t row = 0; row < canvas.height; ++row) {
-        const uint8_t* pixel = canvas.framePixels() + size_t(row) * size_t(canvas.stride());
-        for (int32_t column = 0; column < canvas.width; ++column, pixel += 3) {
-            rgb.insert(rgb.end(), {pixel[2], pixel[1], pixel[0]});
-        }
-    }
-    return rgb;
 }
 
 std::string freeName(const std::string& folder)
@@ -71,7 +57,7 @@ std::string saveScreenshot(const Canvas3D& canvas, const std::string& folder, st
     }
     const std::string path = freeName(folder);
     try {
-        io::writeRgbPng(path, canvas.width, canvas.height, frameAsRgb(canvas));
+        io::writeRgbPng(path, canvas.width, canvas.height, io::frameRgb(canvas));
     } catch (const io::PngError& error) {
         problem = error.what();
         return "";
