@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <new>
 
-
 #include "engine/Canvas3D.h"
 #include "io/FrameRgb.h"
 #include "io/Png.h"
