@@ -179,6 +179,16 @@ void Camera::headBob()
     }
 }
 
+void Camera::turn(int32_t steps)
+{
+    for (; steps > 0; --steps) {
+        turnRight();
+    }
+    for (; steps < 0; ++steps) {
+        turnLeft();
+    }
+}
+
 void Camera::turnLeft() { direction.rotateY(TArc::instance()->wrap(-turnStep)); }
 
 void Camera::turnRight() { direction.rotateY(TArc::instance()->wrap(turnStep)); }

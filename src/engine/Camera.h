@@ -38,6 +38,9 @@ public:
 
     // Walk, then turn, then rise or sink, once.
     void update();
+    // Turns by whole turn steps at once, right for positive steps, left for
+    // negative ones (the mouse turns the view this way).
+    void turn(int32_t steps);
 
     int32_t walkMode = 0;
     int32_t verticalMode = 0;

@@ -125,26 +125,35 @@ void Canvas3D::present(platform::PaintSurface& surface)
     if (!pixels) {
         return;
     }
-    blit(surface);
-    drawBorder(surface);
+    blit(surface, originX, originY);
+    drawBorder(surface, originX, originY);
 }
 
-void Canvas3D::blit(platform::PaintSurface& surface)
+void Canvas3D::presentFrame(platform::PaintSurface& surface)
+{
+    if (!pixels) {
+        return;
+    }
+    blit(surface, 0, 0);
+    drawBorder(surface, 0, 0);
+}
+
+void Canvas3D::blit(platform::PaintSurface& surface, int32_t x, int32_t y)
 {
     platform::BitmapInfoHeader header;
     std::memcpy(&header, bitmap.data(), sizeof header);
-    surface.drawBitmap(originX, originY, header, pixels);
+    surface.drawBitmap(x, y, header, pixels);
 }
 
-void Canvas3D::drawBorder(platform::PaintSurface& surface)
+void Canvas3D::drawBorder(platform::PaintSurface& surface, int32_t x, int32_t y)
 {
     // The left and top lines lie on the frame's first column and row, the
     // right and bottom ones one pixel outside it.
-    surface.moveTo(originX, originY);
-    surface.lineTo(originX + width, originY);
-    surface.lineTo(originX + width, originY + height);
-    surface.lineTo(originX, originY + height);
-    surface.lineTo(originX, originY);
+    surface.moveTo(x, y);
+    surface.lineTo(x + width, y);
+    surface.lineTo(x + width, y + height);
+    surface.lineTo(x, y + height);
+    surface.lineTo(x, y);
 }
 
 int32_t Canvas3D::actionFor(int32_t virtualKey)

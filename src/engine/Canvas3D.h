@@ -41,7 +41,11 @@ public:
                      int32_t frameHeight = FrameHeight);
     static bool isFrameSize(int32_t frameWidth, int32_t frameHeight);
     void renderFrame();
+    // The frame and its outline at the fixed origin in the client area.
     void present(platform::PaintSurface& surface);
+    // The frame and its outline at the top-left corner of a surface of the
+    // frame's size: the picture a window shows scaled.
+    void presentFrame(platform::PaintSurface& surface);
     // True asks the host to render and repaint at once.
     bool keyEvent(int32_t virtualKey, bool down);
     static int32_t actionFor(int32_t virtualKey);
@@ -66,6 +70,6 @@ private:
     // The block for a frame of this size: header, then white rows. False
     // when it cannot be allocated.
     static bool createFrameBuffer(std::vector<uint8_t>& block, int32_t frameWidth, int32_t frameHeight);
-    void blit(platform::PaintSurface& surface);
-    void drawBorder(platform::PaintSurface& surface);
+    void blit(platform::PaintSurface& surface, int32_t x, int32_t y);
+    void drawBorder(platform::PaintSurface& surface, int32_t x, int32_t y);
 };

@@ -28,33 +28,22 @@ const char* const hostUsage =
     "  --help, --version         print and exit\n"
     "\n"
     "Controls:\n"
-    "  Up, Down           walk forward, backward\n"
-    "  Left, Right        turn left, right\n"
-    "  Page Down          rise\n"
-    "  Page Up            sink\n"
+    "  Up, Down / W, S    walk forward, backward\n"
+    "  Left, Right / A, D turn left, right\n"
+    "  Page Down / R      rise\n"
+    "  Page Up / F        sink\n"
+    "  right mouse button held: turn with the mouse\n"
     "  F1                 statistics line on, off\n"
-    "  closing the window quits\n"
+    "  F11, Alt+Enter     fullscreen on, off\n"
+    "  PrintScreen        save the frame as a PNG\n"
+    "  Ctrl+Q, closing the window: quit\n"
+    "Settings and key bindings: %s\n"
     "\n"
     "Exit codes: 0 closed, --help, --version; 255 the world file cannot be opened;\n"
     "254 loading failed; 1 a bad command line, no display, or the window or the frame\n"
     "buffer could not be created.\n";
 
 namespace {
-
-bool parseScale(const std::string& value, ScaleMode& scale)
-{
-    const struct {
-        const char* name;
-        ScaleMode mode;
-    } modes[] = {{"fit", ScaleMode::Fit}, {"integer", ScaleMode::Integer}, {"none", ScaleMode::None}};
-    for (const auto& entry : modes) {
-        if (value == entry.name) {
-            scale = entry.mode;
-            return true;
-        }
-    }
-    return false;
-}
 
 // WxH, or window: the frame follows the client size.
 bool parseResolution(const std::string& value, HostOptions& options, std::string& error)
@@ -86,24 +75,21 @@ bool apply(const cli::ParsedOption& option, HostOptions& options, std::string& e
     } else if (name == "version") {
         options.version = true;
     } else if (name == "fullscreen") {
-        options.fullscreen = true;
+        options.window.fullscreen = true;
     } else if (name == "vsync") {
-        options.vsync = true;
+        options.window.vsync = true;
     } else if (name == "threads") {
         options.threads = value;
     } else if (name == "scale") {
-        if (!parseScale(value, options.scale)) {
+        if (!parseScale(value, options.window.scale)) {
             error = "--scale is fit, integer or none, not '" + value + "'";
             return false;
         }
     } else if (name == "window") {
-        const std::optional<cli::Size> size = cli::parseSize(value);
-        if (!size) {
-            error = "--window is WxH (e.g. 1280x800), not '" + value + "'";
+        if (!parseSize(value, options.window.width, options.window.height)) {
+            error = "--window is WxH (e.g. 1280x800, 1 to 32767 each), not '" + value + "'";
             return false;
         }
-        options.windowWidth = size->width;
-        options.windowHeight = size->height;
     } else if (name == "resolution") {
         return parseResolution(value, options, error);
     }

@@ -16,8 +16,9 @@ constexpr int32_t initialClientHeight = 400;
 HeadlessWindow::HeadlessWindow() : HeadlessWindow(Decorations(), nullptr) {}
 
 HeadlessWindow::HeadlessWindow(Decorations decorations, VirtualClock* clock)
-    : decorations(decorations), clock(clock), surface(initialClientWidth, initialClientHeight)
+    : decorations(decorations), clock(clock), clientArea(initialClientWidth, initialClientHeight)
 {
+    presentation.clientResized(initialClientWidth, initialClientHeight);
 }
 
 void HeadlessWindow::post(const Message& message)
@@ -40,9 +41,30 @@ void HeadlessWindow::postTimer(uint32_t id)
 
 void HeadlessWindow::postKey(int32_t virtualKey, bool down)
 {
+    postKey(virtualKey, down, 0);
+}
+
+void HeadlessWindow::postKey(int32_t virtualKey, bool down, uint32_t modifiers)
+{
     Message message;
     message.type = down ? MessageType::KeyDown : MessageType::KeyUp;
     message.virtualKey = virtualKey;
+    message.modifiers = modifiers;
+    post(message);
+}
+
+void HeadlessWindow::postRightButton(bool down)
+{
+    Message message;
+    message.type = down ? MessageType::RightButtonDown : MessageType::RightButtonUp;
+    post(message);
+}
+
+void HeadlessWindow::postMouseMove(int32_t motionX)
+{
+    Message message;
+    message.type = MessageType::MouseMove;
+    message.motionX = motionX;
     post(message);
 }
 
@@ -71,7 +93,9 @@ bool HeadlessWindow::registerClass(const WindowClass& registered)
         return false;
     }
     windowClass = registered;
-    surface = MemorySurface(initialClientWidth, initialClientHeight, windowClass.background);
+    clientArea = MemorySurface(initialClientWidth, initialClientHeight, windowClass.background);
+    presentation = Presentation(windowClass.background);
+    presentation.clientResized(initialClientWidth, initialClientHeight);
     classRegistered = true;
     return true;
 }
@@ -93,9 +117,36 @@ bool HeadlessWindow::create(const std::string& title)
 
 void HeadlessWindow::move(int32_t, int32_t, int32_t outerWidth, int32_t outerHeight)
 {
-    surface.resize(outerWidth - decorations.left - decorations.right,
-                   outerHeight - decorations.top - decorations.bottom);
+    resizeClient(outerWidth - decorations.left - decorations.right,
+                 outerHeight - decorations.top - decorations.bottom);
+}
+
+// As a display would: the client area is erased, the picture follows it
+// under ScaleMode::None, and the whole area is to be painted again.
+void HeadlessWindow::resizeClient(int32_t width, int32_t height)
+{
+    clientArea.resize(width, height);
+    presentation.clientResized(clientArea.width(), clientArea.height());
     invalidate();
+}
+
+void HeadlessWindow::setFullscreen(bool on)
+{
+    if (on == fullscreen) {
+        return;
+    }
+    fullscreen = on;
+    if (on) {
+        windowedSize = clientSize();
+        resizeClient(DesktopWidth, DesktopHeight);
+    } else {
+        resizeClient(windowedSize.width, windowedSize.height);
+    }
+}
+
+void HeadlessWindow::setPresentation(ScaleMode mode, int32_t pictureWidth, int32_t pictureHeight)
+{
+    presentation.setMode(mode, pictureWidth, pictureHeight);
 }
 
 void HeadlessWindow::show()
@@ -177,8 +228,7 @@ bool HeadlessWindow::getMessage(Message& message)
                 }
             }
             if (message.type == MessageType::Size) {
-                surface.resize(message.width, message.height);
-                invalidate();
+                resizeClient(message.width, message.height);
             }
             return true;
         }
@@ -213,17 +263,18 @@ void HeadlessWindow::postQuit(int32_t exitCode)
 PaintSurface& HeadlessWindow::beginPaint()
 {
     invalid = false;
-    return surface;
+    return presentation.picture();
 }
 
 void HeadlessWindow::endPaint()
 {
+    presentation.showOn(clientArea);
     ++paints;
 }
 
 ClientSize HeadlessWindow::clientSize() const
 {
-    return {surface.width(), surface.height()};
+    return {clientArea.width(), clientArea.height()};
 }
 
 void HeadlessWindow::messageBox(const std::string& text, const std::string& caption)

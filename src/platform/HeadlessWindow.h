@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/MemorySurface.h"
+#include "platform/Presentation.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -28,8 +29,16 @@ class VirtualClock;
 // a script replays the same times on every run. A scripted Size message
 // resizes and erases the client area and invalidates it. A probe runs a
 // test's check between two messages, while the program is in its loop.
+//
+// The client area shows the painted picture the way a display would: after
+// each paint it is composed from the picture, scaled into place on black
+// (under ScaleMode::None it is the picture). Fullscreen makes the client area
+// the desktop's size, DesktopWidth x DesktopHeight.
 class HeadlessWindow final : public Window {
 public:
+    static constexpr int32_t DesktopWidth = 1920;
+    static constexpr int32_t DesktopHeight = 1080;
+
     // The decorations around the client area, so that a move to an outer
     // size leaves the client size a real window would have.
     struct Decorations {
@@ -48,6 +57,9 @@ public:
     void postKey(int32_t virtualKey, bool down);
     void postClick();
     void postResize(int32_t clientWidth, int32_t clientHeight);
+    void postKey(int32_t virtualKey, bool down, uint32_t modifiers);
+    void postRightButton(bool down);
+    void postMouseMove(int32_t motionX);
     // Runs a test's check at this point of the script, between two
     // messages, after any paint that is pending there.
     void postProbe(std::function<void()> probe);
@@ -59,6 +71,10 @@ public:
     bool registerClass(const WindowClass& windowClass) override;
     bool create(const std::string& title) override;
     void move(int32_t x, int32_t y, int32_t outerWidth, int32_t outerHeight) override;
+    void resizeClient(int32_t width, int32_t height) override;
+    void setFullscreen(bool on) override;
+    bool isFullscreen() const override { return fullscreen; }
+    void setVsync(bool on) override { vsync = on; }
     void show() override;
     void update() override;
     void destroy() override;
@@ -70,12 +86,18 @@ public:
     void postQuit(int32_t exitCode) override;
     PaintSurface& beginPaint() override;
     void endPaint() override;
+    void setPresentation(ScaleMode mode, int32_t pictureWidth, int32_t pictureHeight) override;
     ClientSize clientSize() const override;
+    ClientSize drawableSize() const override { return clientSize(); }
     void messageBox(const std::string& text, const std::string& caption) override;
     std::string lastError() const override;
 
     // What happened, for tests to check.
-    const MemorySurface& client() const { return surface; }
+    const MemorySurface& client() const { return clientArea; }
+    // The picture of the last paint, before it was scaled.
+    const MemorySurface& picture() const { return presentation.picture(); }
+    ScaleMode scaleMode() const { return presentation.mode(); }
+    bool vsyncAsked() const { return vsync; }
     const WindowClass& registeredClass() const { return windowClass; }
     bool wasCreated() const { return created; }
     bool isOpen() const { return open; }
@@ -110,7 +132,11 @@ private:
     std::string messageBoxText;
     std::string messageBoxCaption;
     std::string error;
-    MemorySurface surface;
+    bool fullscreen = false;
+    bool vsync = false;
+    ClientSize windowedSize;
+    MemorySurface clientArea;
+    Presentation presentation;
 };
 
 }  // namespace platform

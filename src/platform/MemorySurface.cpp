@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 
 namespace platform {
 
@@ -11,17 +13,56 @@ MemorySurface::MemorySurface(int32_t width, int32_t height, uint32_t background)
     resize(width, height);
 }
 
-void MemorySurface::resize(int32_t newWidth, int32_t newHeight)
+bool MemorySurface::resize(int32_t newWidth, int32_t newHeight)
 {
     // A minimised window reports a zero or odd size; keep it drawable.
-    surfaceWidth = std::max(newWidth, 0);
-    surfaceHeight = std::max(newHeight, 0);
-    rows.assign(size_t(surfaceWidth) * size_t(surfaceHeight), background);
+    const int32_t width = std::max(newWidth, 0);
+    const int32_t height = std::max(newHeight, 0);
+    try {
+        std::vector<uint32_t>(size_t(width) * size_t(height), background).swap(rows);
+    } catch (const std::bad_alloc&) {
+        return false;   // the old pixels are still there, and so is their size
+    } catch (const std::length_error&) {
+        return false;   // more pixels than a vector can count
+    }
+    surfaceWidth = width;
+    surfaceHeight = height;
+    return true;
 }
 
 void MemorySurface::erase()
 {
-    std::fill(rows.begin(), rows.end(), background);
+    fill(background);
+}
+
+void MemorySurface::fill(uint32_t colour)
+{
+    std::fill(rows.begin(), rows.end(), colour);
+}
+
+// Each target pixel takes the source pixel its centre falls on; the column
+// of each target column is worked out once per call.
+void MemorySurface::drawScaled(const MemorySurface& source, const Rect& target)
+{
+    if (target.width <= 0 || target.height <= 0 || source.surfaceWidth <= 0 || source.surfaceHeight <= 0) {
+        return;
+    }
+    const int32_t firstColumn = std::max(0, -target.x);
+    const int32_t endColumn = std::min(target.width, surfaceWidth - target.x);
+    const int32_t firstRow = std::max(0, -target.y);
+    const int32_t endRow = std::min(target.height, surfaceHeight - target.y);
+    std::vector<int32_t> sourceColumns;
+    for (int32_t column = firstColumn; column < endColumn; ++column) {
+        sourceColumns.push_back(int32_t((int64_t(column) * 2 + 1) * source.surfaceWidth / (int64_t(target.width) * 2)));
+    }
+    for (int32_t row = firstRow; row < endRow; ++row) {
+        const int64_t sourceRow = (int64_t(row) * 2 + 1) * source.surfaceHeight / (int64_t(target.height) * 2);
+        const uint32_t* from = &source.rows[size_t(sourceRow) * size_t(source.surfaceWidth)];
+        uint32_t* to = &rows[size_t(target.y + row) * size_t(surfaceWidth) + size_t(target.x + firstColumn)];
+        for (const int32_t column : sourceColumns) {
+            *to++ = from[column];
+        }
+    }
 }
 
 // Copies a 24-bit bitmap of blue, green, red rows (each padded to four

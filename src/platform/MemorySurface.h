@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Letterbox.h"
 #include "platform/PaintSurface.h"
 
 namespace platform {
@@ -20,9 +21,14 @@ public:
     MemorySurface(int32_t width, int32_t height, uint32_t background = White);
 
     // Changes the size; every pixel, old or new, becomes the background
-    // (the erase that follows a resize).
-    void resize(int32_t newWidth, int32_t newHeight);
+    // (the erase that follows a resize). False, with the size and pixels
+    // kept, when the memory for the new size cannot be had.
+    bool resize(int32_t newWidth, int32_t newHeight);
     void erase();
+    void fill(uint32_t colour);
+    // Copies source scaled nearest-neighbour onto the target rectangle
+    // (clipped to this surface).
+    void drawScaled(const MemorySurface& source, const Rect& target);
 
     void drawBitmap(int x, int y, const BitmapInfoHeader& header, const uint8_t* pixels) override;
     void moveTo(int x, int y) override;
@@ -32,6 +38,7 @@ public:
     int32_t height() const { return surfaceHeight; }
     uint32_t pixel(int32_t x, int32_t y) const { return rows[size_t(y) * size_t(surfaceWidth) + size_t(x)]; }
     const uint32_t* data() const { return rows.data(); }
+    uint32_t* data() { return rows.data(); }
     int32_t pitch() const { return surfaceWidth * 4; }
 
 private:

@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/Icon.h"
+#include "platform/SdlX11.h"
 #include "platform/VirtualKeys.h"
 
 namespace platform {
@@ -16,8 +19,8 @@ namespace {
 constexpr int32_t provisionalWidth = 640;
 constexpr int32_t provisionalHeight = 436;
 
-// SDL's key codes as the virtual-key codes of the engine's key table. Keys
-// the table does not know are not delivered: they would map to no action.
+// SDL's key codes as the virtual-key codes of the key table and of the
+// host's bindings; keys neither can name give 0 and are not delivered.
 int32_t virtualKeyFor(SDL_Keycode key)
 {
     switch (key) {
@@ -29,12 +32,73 @@ int32_t virtualKeyFor(SDL_Keycode key)
     case SDLK_PAGEUP: return VK_PRIOR;
     case SDLK_DELETE: return VK_DELETE;
     case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDLK_RETURN: return VK_RETURN;
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
     default: break;
     }
+    // Each of these runs on without gaps in both numberings.
     if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return VK_F1 + int32_t(key - SDLK_F1);   // both run on without gaps
+        return VK_F1 + int32_t(key - SDLK_F1);
+    }
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return VK_A + int32_t(key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return VK_0 + int32_t(key - SDLK_0);
     }
     return 0;
+}
+
+uint32_t modifiersFor(Uint16 held)
+{
+    return ((held & KMOD_SHIFT) != 0 ? ModifierShift : 0) | ((held & KMOD_CTRL) != 0 ? ModifierCtrl : 0) |
+           ((held & KMOD_ALT) != 0 ? ModifierAlt : 0);
+}
+
+// A software OpenGL (Mesa's llvmpipe, softpipe or swrast) draws with the
+// processor, a thread per core, what the window surface sends for less.
+bool softwareDrawn(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        return true;
+    }
+    if (std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;   // Direct3D, Metal, Vulkan: a driver of a real device
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int glRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString != nullptr ? reinterpret_cast<const char*>(getString(glRenderer)) : nullptr;
+    if (name == nullptr) {
+        return true;
+    }
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (std::strstr(name, software) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Without a render node there is no GPU, and asking OpenGL would only start
+// a software one.
+bool gpuDevicePresent()
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Runs on SDL's timer thread: only pushes an event, and only when the
@@ -83,7 +147,7 @@ void setIcon(SDL_Window* window)
 
 }  // namespace
 
-SdlWindow::SdlWindow() : surface(0, 0) {}
+SdlWindow::SdlWindow() = default;
 
 SdlWindow::~SdlWindow()
 {
@@ -113,7 +177,9 @@ bool SdlWindow::registerClass(const WindowClass& registered)
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", registered.name.c_str(), 1);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", registered.name.c_str(), 1);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (isSet("DISPLAY")) {
+        installX11Handlers();
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         error = SDL_GetError();
         return false;
@@ -133,7 +199,7 @@ bool SdlWindow::registerClass(const WindowClass& registered)
         return false;
     }
     windowClass = registered;
-    surface = MemorySurface(0, 0, windowClass.background);
+    presentation = Presentation(windowClass.background);
     return true;
 }
 
@@ -150,19 +216,13 @@ bool SdlWindow::create(const std::string& title)
         error = SDL_GetError();
         return false;
     }
-    // No SDL_RENDERER_PRESENTVSYNC: the 10 ms timer sets the pace.
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr) {
-        error = SDL_GetError();
-        SDL_DestroyWindow(window);
-        window = nullptr;
-        return false;
-    }
+    chooseRenderer();
+    watchX11Window(window);
     setIcon(window);
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    resizeClient(width, height);
+    clientResized(width, height);
 
     Message message;
     message.type = MessageType::Create;
@@ -186,6 +246,70 @@ void SdlWindow::move(int32_t x, int32_t y, int32_t width, int32_t height)
     invalidate();
 }
 
+// The renderer where a GPU draws it (or where it was asked for: vsync, or
+// SDL_RENDER_DRIVER); otherwise no renderer, and endPaint uses the window
+// surface, which SDL must then not build on a renderer of its own. Frames
+// are paced by the 10 ms timer either way; vsync only keeps a present from
+// tearing.
+bool SdlWindow::chooseRenderer()
+{
+    const bool asked = vsync || isSet("SDL_RENDER_DRIVER");
+    if (asked || gpuDevicePresent()) {
+        // Should this still be a software OpenGL, it draws on this thread.
+        SDL_setenv("LP_NUM_THREADS", "0", 0);
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, vsync ? "1" : "0");
+        renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        if (renderer != nullptr && !asked && softwareDrawn(renderer)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
+    if (renderer == nullptr) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    return renderer != nullptr;
+}
+
+void SdlWindow::resizeClient(int32_t width, int32_t height)
+{
+    if (window == nullptr) {
+        return;
+    }
+    SDL_SetWindowSize(window, std::max(1, width), std::max(1, height));
+    SDL_GetWindowSize(window, &width, &height);
+    clientResized(width, height);
+}
+
+// The window manager makes a window fullscreen; on an X server without
+// one the window covers its display itself and goes back to where it was.
+void SdlWindow::setFullscreen(bool on)
+{
+    if (window == nullptr || on == isFullscreen()) {
+        return;
+    }
+    if (!x11WithoutWindowManager(window)) {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    SDL_Rect place{windowed.x, windowed.y, windowed.width, windowed.height};
+    if (on) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &place) != 0) {
+            return;
+        }
+    }
+    coversDisplay = on;
+    SDL_SetWindowPosition(window, place.x, place.y);
+    resizeClient(place.w, place.h);
+    SDL_RaiseWindow(window);
+}
+
+bool SdlWindow::isFullscreen() const
+{
+    return window != nullptr && (coversDisplay || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
+}
+
 void SdlWindow::applyOuterRectangle()
 {
     if (window == nullptr || !placed) {
@@ -203,7 +327,7 @@ void SdlWindow::applyOuterRectangle()
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    resizeClient(width, height);
+    clientResized(width, height);
 }
 
 void SdlWindow::show()
@@ -240,10 +364,14 @@ void SdlWindow::destroy()
             slot->active = false;
         }
     }
-    SDL_DestroyTexture(texture);
-    texture = nullptr;
-    SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
     SDL_DestroyWindow(window);
     window = nullptr;
     invalid = false;
@@ -288,12 +416,41 @@ void SdlWindow::invalidate()
     invalid = true;
 }
 
-void SdlWindow::queue(MessageType type, int32_t virtualKey)
+void SdlWindow::queue(MessageType type, int32_t virtualKey, uint32_t modifiers)
 {
     Message message;
     message.type = type;
     message.virtualKey = virtualKey;
+    message.modifiers = modifiers;
     waiting.push_back(message);
+}
+
+void SdlWindow::translateKey(const SDL_Event& event)
+{
+    if (const int32_t key = virtualKeyFor(event.key.keysym.sym); key != 0) {
+        queue(event.type == SDL_KEYDOWN ? MessageType::KeyDown : MessageType::KeyUp, key,
+              modifiersFor(event.key.keysym.mod));
+        waiting.back().repeat = event.key.repeat != 0;
+    }
+}
+
+void SdlWindow::translateMouse(const SDL_Event& event)
+{
+    if (event.type == SDL_MOUSEMOTION) {
+        if (event.motion.xrel != 0) {
+            Message message;
+            message.type = MessageType::MouseMove;
+            message.motionX = event.motion.xrel;
+            waiting.push_back(message);
+        }
+        return;
+    }
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    if (event.button.button == SDL_BUTTON_LEFT) {
+        queue(down ? MessageType::LeftButtonDown : MessageType::LeftButtonUp);
+    } else if (event.button.button == SDL_BUTTON_RIGHT) {
+        queue(down ? MessageType::RightButtonDown : MessageType::RightButtonUp);
+    }
 }
 
 void SdlWindow::translate(const SDL_Event& event)
@@ -306,22 +463,19 @@ void SdlWindow::translate(const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             destroy();
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            resizeClient(event.window.data1, event.window.data2);
+            clientResized(event.window.data1, event.window.data2);
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             invalidate();
         }
         return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (const int32_t key = virtualKeyFor(event.key.keysym.sym); key != 0) {
-            queue(event.type == SDL_KEYDOWN ? MessageType::KeyDown : MessageType::KeyUp, key);
-        }
+        translateKey(event);
         return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT) {
-            queue(event.type == SDL_MOUSEBUTTONDOWN ? MessageType::LeftButtonDown : MessageType::LeftButtonUp);
-        }
+    case SDL_MOUSEMOTION:
+        translateMouse(event);
         return;
     default:
         break;
@@ -341,23 +495,17 @@ void SdlWindow::translate(const SDL_Event& event)
     }
 }
 
-// A new client size: the picture is erased to the background (the whole
-// area is repainted, as a window of a redraw-on-resize class is) and the
-// texture follows the size, which is also the renderer's logical size.
-void SdlWindow::resizeClient(int32_t width, int32_t height)
+// A new client size: under ScaleMode::None the picture follows it and is
+// erased to the background (the whole area is repainted, as a window of a
+// redraw-on-resize class is); a scaled picture keeps its size.
+void SdlWindow::clientResized(int32_t width, int32_t height)
 {
-    if (width == surface.width() && height == surface.height()) {
+    if (width == clientWidth && height == clientHeight) {
         return;
     }
-    surface.resize(width, height);
-    if (texture != nullptr) {
-        SDL_DestroyTexture(texture);
-        texture = nullptr;
-    }
-    if (width > 0 && height > 0) {
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        SDL_RenderSetLogicalSize(renderer, width, height);
-    }
+    clientWidth = width;
+    clientHeight = height;
+    presentation.clientResized(width, height);
     invalidate();
     Message message;
     message.type = MessageType::Size;
@@ -376,6 +524,13 @@ bool SdlWindow::getMessage(Message& message)
             message = Message();
             message.exitCode = quitCode;
             return false;
+        }
+        if (window != nullptr && x11WindowGone()) {
+            // Another program destroyed the window: the end of the program,
+            // as a close is.
+            std::fprintf(stderr, "corvane: the window was destroyed by another program; ending\n");
+            destroy();
+            continue;
         }
         if (!waiting.empty()) {
             message = waiting.front();
@@ -417,39 +572,110 @@ void SdlWindow::postQuit(int32_t exitCode)
     quitCode = exitCode;
 }
 
+void SdlWindow::setPresentation(ScaleMode mode, int32_t pictureWidth, int32_t pictureHeight)
+{
+    presentation.setMode(mode, pictureWidth, pictureHeight);
+}
+
 PaintSurface& SdlWindow::beginPaint()
 {
     invalid = false;
-    return surface;
+    return presentation.picture();
 }
 
-// The picture goes row by row into the streaming texture, whose rows may be
-// longer than the picture's.
+// A window larger than the picture bound on a side (another program can
+// make it so) shows what the renderer scales; the window surface would
+// have to hold every pixel of it, so that path shows nothing until the
+// window is smaller again, and says so once.
 void SdlWindow::endPaint()
 {
-    if (texture == nullptr) {
+    const ClientSize drawable = drawableSize();
+    const Rect place = presentation.placement(drawable.width, drawable.height);
+    if (place.width <= 0 || place.height <= 0) {
         return;
     }
-    void* target = nullptr;
-    int targetPitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &target, &targetPitch) != 0) {
+    if (renderer != nullptr) {
+        presentThroughRenderer(place);
         return;
     }
-    const auto* source = reinterpret_cast<const uint8_t*>(surface.data());
-    auto* rows = static_cast<uint8_t*>(target);
-    for (int32_t row = 0; row < surface.height(); ++row) {
-        std::memcpy(rows + size_t(row) * size_t(targetPitch), source + size_t(row) * size_t(surface.pitch()),
-                    size_t(surface.pitch()));
+    const bool tooLarge = drawable.width > Presentation::MaxSide || drawable.height > Presentation::MaxSide;
+    if (tooLarge) {
+        if (!tooLargeTold) {
+            std::fprintf(stderr, "corvane: the window is %d x %d, more than %d on a side: nothing is shown until it is smaller\n",
+                         drawable.width, drawable.height, Presentation::MaxSide);
+        }
+        tooLargeTold = true;
+        return;
     }
-    SDL_UnlockTexture(texture);
+    tooLargeTold = false;
+    presentThroughSurface(place, drawable.width, drawable.height);
+}
+
+void SdlWindow::presentThroughRenderer(const Rect& place)
+{
+    const MemorySurface& picture = presentation.picture();
+    if (texture == nullptr || textureWidth != picture.width() || textureHeight != picture.height()) {
+        if (texture != nullptr) {
+            SDL_DestroyTexture(texture);
+        }
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width(),
+                                    picture.height());
+        textureWidth = picture.width();
+        textureHeight = picture.height();
+        if (texture == nullptr) {
+            return;   // beyond what the renderer holds: the last picture stays
+        }
+    }
+    SDL_UpdateTexture(texture, nullptr, picture.data(), picture.pitch());
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
+}
+
+// Only the bars are filled black; the picture covers the rest.
+void SdlWindow::presentThroughSurface(const Rect& place, int32_t drawableWidth, int32_t drawableHeight)
+{
+    SDL_Surface* screen = SDL_GetWindowSurface(window);
+    MemorySurface& picture = presentation.picture();
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), picture.width(), picture.height(), 32,
+                                                             picture.pitch(), SDL_PIXELFORMAT_RGB888);
+    if (screen == nullptr || source == nullptr) {
+        SDL_FreeSurface(source);
+        return;   // no memory for the window's pixels: the last picture stays
+    }
+    const Uint32 black = SDL_MapRGB(screen->format, 0, 0, 0);
+    const SDL_Rect bars[] = {
+        {0, 0, drawableWidth, place.y},
+        {0, place.y + place.height, drawableWidth, drawableHeight - place.y - place.height},
+        {0, place.y, place.x, place.height},
+        {place.x + place.width, place.y, drawableWidth - place.x - place.width, place.height},
+    };
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_FillRect(screen, &bar, black);
+        }
+    }
+    SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_BlitScaled(source, nullptr, screen, &target);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(window);
 }
 
 ClientSize SdlWindow::clientSize() const
 {
-    return {surface.width(), surface.height()};
+    return {clientWidth, clientHeight};
+}
+
+ClientSize SdlWindow::drawableSize() const
+{
+    int width = 0;
+    int height = 0;
+    if (window != nullptr) {
+        SDL_GetWindowSizeInPixels(window, &width, &height);
+    }
+    return {width, height};
 }
 
 void SdlWindow::messageBox(const std::string& text, const std::string& caption)

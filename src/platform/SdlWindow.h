@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MemorySurface.h"
+#include "platform/Presentation.h"
 #include "platform/Window.h"
 
 struct SDL_Window;
@@ -21,10 +21,17 @@ namespace platform {
 // timer subsystems and makes the class name the X11 window class, so desktop
 // tools find the window by class and by title.
 //
-// The client area's picture lives in a MemorySurface between paints; each
-// endPaint copies it into a streaming XRGB8888 texture of the client size
-// and presents it, scaled nearest-neighbour onto a logical size equal to the
-// client size (sharp on a high-DPI display), without waiting for vsync.
+// The picture lives in a Presentation between paints; each endPaint shows
+// it scaled nearest-neighbour onto the window's drawable area (its pixels,
+// so sharp on a high-DPI display), centred on black, through the cheapest
+// path the machine has:
+// - SDL's accelerated renderer (a streaming texture of the picture's size)
+//   where a real GPU draws it;
+// - otherwise the window surface: the picture blitted, scaled, into the
+//   window's own pixels and sent to the display server, with no OpenGL at
+//   all. A software OpenGL would cost a thread per core for one quad.
+// Vsync, or a renderer named in SDL_RENDER_DRIVER, asks for the renderer
+// whatever draws it.
 class SdlWindow final : public Window {
 public:
     SdlWindow();
@@ -35,6 +42,10 @@ public:
     bool registerClass(const WindowClass& windowClass) override;
     bool create(const std::string& title) override;
     void move(int32_t x, int32_t y, int32_t outerWidth, int32_t outerHeight) override;
+    void resizeClient(int32_t width, int32_t height) override;
+    void setFullscreen(bool on) override;
+    bool isFullscreen() const override;
+    void setVsync(bool on) override { vsync = on; }
     void show() override;
     void update() override;
     void destroy() override;
@@ -46,7 +57,9 @@ public:
     void postQuit(int32_t exitCode) override;
     PaintSurface& beginPaint() override;
     void endPaint() override;
+    void setPresentation(ScaleMode mode, int32_t pictureWidth, int32_t pictureHeight) override;
     ClientSize clientSize() const override;
+    ClientSize drawableSize() const override;
     void messageBox(const std::string& text, const std::string& caption) override;
     std::string lastError() const override;
 
@@ -64,9 +77,14 @@ public:
 
 private:
     void translate(const SDL_Event& event);
-    void resizeClient(int32_t width, int32_t height);
+    void translateKey(const SDL_Event& event);
+    void translateMouse(const SDL_Event& event);
+    void clientResized(int32_t width, int32_t height);
+    bool chooseRenderer();
+    void presentThroughRenderer(const Rect& place);
+    void presentThroughSurface(const Rect& place, int32_t drawableWidth, int32_t drawableHeight);
     void applyOuterRectangle();
-    void queue(MessageType type, int32_t virtualKey = 0);
+    void queue(MessageType type, int32_t virtualKey = 0, uint32_t modifiers = 0);
     TimerSlot* findTimer(uint32_t id);
 
     WindowClass windowClass;
@@ -75,7 +93,15 @@ private:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    MemorySurface surface;
+    int32_t textureWidth = 0;
+    int32_t textureHeight = 0;
+    bool vsync = false;
+    bool tooLargeTold = false;
+    bool coversDisplay = false;   // fullscreen by hand, where no window manager does it
+    Rect windowed;                // the window's place before that
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    Presentation presentation;
     std::deque<Message> waiting;
     std::vector<std::unique_ptr<TimerSlot>> timers;
     bool invalid = false;

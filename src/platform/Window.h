@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Letterbox.h"
+
 namespace platform {
 
 class PaintSurface;
@@ -19,13 +21,24 @@ enum class MessageType {
     KeyUp,
     LeftButtonDown,
     LeftButtonUp,
+    RightButtonDown,
+    RightButtonUp,
+    MouseMove,        // the pointer moved by motionX pixels across the client area
     Size,             // the client area changed size; it has been erased
     Quit,             // ends the loop; never dispatched
 };
 
+// The modifier keys held with a key message, as bits.
+constexpr uint32_t ModifierShift = 1;
+constexpr uint32_t ModifierCtrl = 2;
+constexpr uint32_t ModifierAlt = 4;
+
 struct Message {
     MessageType type = MessageType::Quit;
     int32_t virtualKey = 0;   // KeyDown, KeyUp: a code of VirtualKeys.h
+    uint32_t modifiers = 0;   // KeyDown, KeyUp: Modifier* bits
+    bool repeat = false;      // KeyDown: the window system's auto-repeat of a held key
+    int32_t motionX = 0;      // MouseMove: pixels to the right (negative: left)
     uint32_t timerId = 0;     // Timer
     int32_t width = 0;        // Size: the new client size
     int32_t height = 0;
@@ -67,6 +80,14 @@ public:
     virtual bool create(const std::string& title) = 0;
     // Places the window's outer rectangle, decorations included.
     virtual void move(int32_t x, int32_t y, int32_t outerWidth, int32_t outerHeight) = 0;
+    // Gives the client area a size, wherever the window is.
+    virtual void resizeClient(int32_t width, int32_t height) = 0;
+    // Desktop fullscreen (the display's own mode, no mode switch) or back to
+    // the window it was.
+    virtual void setFullscreen(bool on) = 0;
+    virtual bool isFullscreen() const = 0;
+    // Whether presenting waits for the display's refresh; before create.
+    virtual void setVsync(bool on) = 0;
     // Shows the window; its whole client area becomes invalid.
     virtual void show() = 0;
     // Dispatches a pending paint at once, outside the loop.
@@ -84,11 +105,21 @@ public:
     virtual void dispatch(const Message& message) = 0;
     virtual void postQuit(int32_t exitCode) = 0;
 
-    // Inside the procedure's handling of Paint: the client area to draw on,
+    // What beginPaint hands out and how it reaches the screen. Under
+    // ScaleMode::None the paint surface is the client area (erased to the
+    // class background on a resize); otherwise it is a picture of the given
+    // size, shown scaled nearest-neighbour to the drawable area, centred on
+    // black (see letterbox). A window starts under None.
+    virtual void setPresentation(ScaleMode mode, int32_t pictureWidth, int32_t pictureHeight) = 0;
+
+    // Inside the procedure's handling of Paint: the surface to draw on,
     // valid until endPaint, which shows what was drawn.
     virtual PaintSurface& beginPaint() = 0;
     virtual void endPaint() = 0;
     virtual ClientSize clientSize() const = 0;
+    // The client area in the display's pixels (larger than clientSize on a
+    // high-DPI display).
+    virtual ClientSize drawableSize() const = 0;
 
     // Tells the user of a failure; does nothing where no display can show it.
     virtual void messageBox(const std::string& text, const std::string& caption) = 0;

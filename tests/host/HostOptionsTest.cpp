@@ -8,7 +8,7 @@
 namespace {
 
 using host::HostOptions;
-using host::ScaleMode;
+using platform::ScaleMode;
 
 // What a good command line gives; fields not named keep their defaults.
 struct GoodCase {
@@ -36,11 +36,11 @@ TEST_P(HostOptionsGood, GiveTheirFields)
     ASSERT_TRUE(host::parseHostOptions(c.arguments, got, error)) << error;
     const HostOptions& want = c.expected;
     EXPECT_EQ(got.world, want.world);
-    EXPECT_EQ(got.scale, want.scale);
-    EXPECT_EQ(got.fullscreen, want.fullscreen);
-    EXPECT_EQ(got.windowWidth, want.windowWidth);
-    EXPECT_EQ(got.windowHeight, want.windowHeight);
-    EXPECT_EQ(got.vsync, want.vsync);
+    EXPECT_EQ(got.window.scale, want.window.scale);
+    EXPECT_EQ(got.window.fullscreen, want.window.fullscreen);
+    EXPECT_EQ(got.window.width, want.window.width);
+    EXPECT_EQ(got.window.height, want.window.height);
+    EXPECT_EQ(got.window.vsync, want.window.vsync);
     EXPECT_EQ(got.resolutionWidth, want.resolutionWidth);
     EXPECT_EQ(got.resolutionHeight, want.resolutionHeight);
     EXPECT_EQ(got.followWindow, want.followWindow);
@@ -61,27 +61,27 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"options around the path", {"--vsync", "my", "--scale", "integer", "world.dat", "--fullscreen"},
                  with([](HostOptions& o) {
                      o.world = "my world.dat";
-                     o.vsync = true;
-                     o.scale = ScaleMode::Integer;
-                     o.fullscreen = true;
+                     o.window.vsync = true;
+                     o.window.scale = platform::ScaleMode::Integer;
+                     o.window.fullscreen = true;
                  })},
         GoodCase{"-- ends the options", {"--scale=none", "--", "--help", "-v"},
                  with([](HostOptions& o) {
                      o.world = "--help -v";
-                     o.scale = ScaleMode::None;
+                     o.window.scale = platform::ScaleMode::None;
                  })},
         GoodCase{"--opt=value", {"--window=1024x768", "--resolution=1280x800", "--threads=3"},
                  with([](HostOptions& o) {
-                     o.windowWidth = 1024;
-                     o.windowHeight = 768;
+                     o.window.width = 1024;
+                     o.window.height = 768;
                      o.resolutionWidth = 1280;
                      o.resolutionHeight = 800;
                      o.threads = "3";
                  })},
         GoodCase{"--opt value", {"--window", "1024x768", "--resolution", "320x200", "--threads", "3"},
                  with([](HostOptions& o) {
-                     o.windowWidth = 1024;
-                     o.windowHeight = 768;
+                     o.window.width = 1024;
+                     o.window.height = 768;
                      o.resolutionWidth = 320;
                      o.resolutionHeight = 200;
                      o.threads = "3";
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                  })},
         GoodCase{"a shortened long name", {"--full", "--res=800x600"},
                  with([](HostOptions& o) {
-                     o.fullscreen = true;
+                     o.window.fullscreen = true;
                      o.resolutionWidth = 800;
                      o.resolutionHeight = 600;
                  })},
@@ -128,8 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--scale"}, "option '--scale' needs a value"},
         BadCase{{"--fullscreen=yes"}, "option '--fullscreen' takes no value"},
         BadCase{{"--scale=stretch"}, "--scale is fit, integer or none, not 'stretch'"},
-        BadCase{{"--window=big"}, "--window is WxH (e.g. 1280x800), not 'big'"},
-        BadCase{{"--window=0x400"}, "--window is WxH (e.g. 1280x800), not '0x400'"},
+        BadCase{{"--window=big"}, "--window is WxH (e.g. 1280x800, 1 to 32767 each), not 'big'"},
+        BadCase{{"--window=0x400"}, "--window is WxH (e.g. 1280x800, 1 to 32767 each), not '0x400'"},
+        BadCase{{"--window=40000x400"}, "--window is WxH (e.g. 1280x800, 1 to 32767 each), not '40000x400'"},
         BadCase{{"--resolution=1280"}, "--resolution is WxH (e.g. 1280x800) or window, not '1280'"},
         BadCase{{"--resolution=316x200"}, "the resolution 316x200 lies outside 320x200 to 7680x4320"},
         BadCase{{"--resolution=320x199"}, "the resolution 320x199 lies outside 320x200 to 7680x4320"},

@@ -13,28 +13,15 @@
 #include "platform/HeadlessWindow.h"
 #include "platform/VirtualKeys.h"
 #include "support/TestWorlds.h"
+#include "HostFixture.h"
 
 namespace {
 
 using platform::HeadlessWindow;
 using platform::MemorySurface;
 
-// One zone with a wall 400 units ahead of the eye, one texel per unit, far
-// enough that the walks of these tests never reach it, so every frame shows
-// it in the middle and nothing blocks.
-io::WorldDescription wallWorld()
-{
-    io::WorldDescription world = testworld::minimal();
-    world.textures = {testworld::texture(256, 256)};
-    world.materials = {{10, {0}}};
-    io::ZoneRecord zone{1, {}};
-    zone.tiles.push_back(
-        testworld::tile(2, 0, 1, {{{-128, 160, 400}, {128, 160, 400}, {128, -96, 400}, {-128, -96, 400}}}));
-    world.zones = {zone};
-    world.camera.position = {0, 32, 0};
-    world.lightZones = {{1, 1.0, 0.0, 0.0, {}}};
-    return world;
-}
+using hosttest::ScopedConfig;
+using hosttest::wallWorld;
 
 // The host's own lines on stderr (the engine may add progress lines).
 int hostLines(const std::string& error)
@@ -47,11 +34,13 @@ int hostLines(const std::string& error)
 }
 
 // The client area of a 640 x 436 window without decorations: the frame sits
-// at (0, 18).
+// at (0, 18). These tests keep the window as it was first built
+// (--scale=none); HostWindowTest looks at the scaled window.
 constexpr int32_t frameTop = 18;
 
 class HostTest : public ::testing::Test {
 protected:
+    ScopedConfig config{"scale = none\n"};
     int run() { return host::hostMain({worldFile}, window); }
 
     static Vec eye() { return Camera::instance()->getPosition(); }
@@ -181,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, HostKeyTest,
     ::testing::Values(KeyCase{"F2", platform::VK_F1 + 1, false}, KeyCase{"F8", platform::VK_F1 + 7, false},
                       KeyCase{"F9", platform::VK_F1 + 8, false}, KeyCase{"F10", platform::VK_F1 + 9, false},
-                      KeyCase{"F11", platform::VK_F1 + 10, false}, KeyCase{"F12", platform::VK_F12, false},
+                      KeyCase{"Insert", platform::VK_INSERT, false}, KeyCase{"F12", platform::VK_F12, false},
                       KeyCase{"Delete", platform::VK_DELETE, false}, KeyCase{"End", platform::VK_END, false},
                       KeyCase{"Home", 0x24, false}, KeyCase{"F3", platform::VK_F1 + 2, true},
                       KeyCase{"F7", platform::VK_F1 + 6, true}),
@@ -250,6 +239,7 @@ TEST(HostClientArea, TheFirstPaintCentresTheFrameInTheClientAreaItFinds)
 {
     // Decorations that leave a client area of 632 x 402: the frame is cut by
     // four columns on each side and sits one row down.
+    const ScopedConfig config("scale = none\n");
     platform::ScopedVirtualClock clock;
     HeadlessWindow window(HeadlessWindow::Decorations{4, 30, 4, 4}, &*clock);
     const std::string world = testworld::writeTemp(wallWorld(), "host-client.dat");
@@ -270,6 +260,7 @@ TEST(HostClientArea, TheFirstPaintCentresTheFrameInTheClientAreaItFinds)
 
 TEST(HostFailures, AMissingWorldFileGives255AndNoWindow)
 {
+    const ScopedConfig config("");
     HeadlessWindow window;
     const std::string missing = testing::TempDir() + "corvane-no-such-world.dat";
     testing::internal::CaptureStderr();
@@ -282,6 +273,7 @@ TEST(HostFailures, AMissingWorldFileGives255AndNoWindow)
 
 TEST(HostFailures, WithoutArgumentsTheWorldIsMapDatBesideTheProgram)
 {
+    const ScopedConfig config("");
     HeadlessWindow window;
     const std::string self = platform::executablePath();
     const std::string expected = self.substr(0, self.rfind('/')) + "/Map.dat";
@@ -295,6 +287,7 @@ TEST(HostFailures, WithoutArgumentsTheWorldIsMapDatBesideTheProgram)
 
 TEST(HostFailures, ABadHeaderGives254AndNoWindow)
 {
+    const ScopedConfig config("");
     io::WorldDescription world = wallWorld();
     world.magic = 721964;
     const std::string path = testworld::writeTemp(world, "host-bad-magic.dat");
@@ -309,6 +302,7 @@ TEST(HostFailures, ABadHeaderGives254AndNoWindow)
 
 TEST(HostFailures, NoWindowIsAFailureWithABoxAndALine)
 {
+    const ScopedConfig config("");
     const std::string world = testworld::writeTemp(wallWorld(), "host-no-window.dat");
     for (const bool classFails : {true, false}) {
         HeadlessWindow window;
@@ -421,6 +415,7 @@ TEST_F(HostTest, FollowingTheWindowTheFrameIsSetAnewAtMostEvery100Ms)
 
 TEST(HostCommandLine, HelpAndVersionExitZeroWithoutAWindow)
 {
+    const ScopedConfig config("");
     for (const char* option : {"--help", "--version"}) {
         HeadlessWindow window;
         testing::internal::CaptureStdout();

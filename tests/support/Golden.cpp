@@ -5,21 +5,14 @@
 #include <cstdlib>
 
 #include "engine/Canvas3D.h"
+#include "io/FrameRgb.h"
 #include "io/Png.h"
 
 namespace golden {
 
 std::vector<uint8_t> frameRgb(const Canvas3D& canvas)
 {
-    std::vector<uint8_t> rgb;
-    rgb.reserve(size_t(canvas.width) * size_t(canvas.height) * 3);
-    for (int row = 0; row < canvas.height; ++row) {
-        const uint8_t* p = canvas.framePixels() + size_t(row) * size_t(canvas.stride());
-        for (int column = 0; column < canvas.width; ++column, p += 3) {
-            rgb.insert(rgb.end(), {p[2], p[1], p[0]});
-        }
-    }
-    return rgb;
+    return io::frameRgb(canvas);
 }
 
 void expectFrameMatches(const std::string& name, const Canvas3D& canvas)

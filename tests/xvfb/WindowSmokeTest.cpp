@@ -1,6 +1,9 @@
 // The real SDL window under a virtual X server: it starts, desktop tools find
 // it by class and by title, it shows a frame, F1 draws the statistics line,
-// and closing it the way a window manager does ends the program with 0.
+// and closing it the way a window manager does ends the program with 0. The
+// frame is scaled to the window's size and to fullscreen and back,
+// PrintScreen saves it, Ctrl+Q quits, and another program destroying or
+// enlarging the window ends nothing badly.
 //
 // Keys and the search go through xdotool, as a user's tools would. Pictures
 // and the close message go through Xlib, loaded at run time so that this
@@ -18,6 +21,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -25,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "io/Png.h"
 #include "io/WorldWriter.h"
 #include "support/TestWorlds.h"
 
@@ -148,11 +154,12 @@ struct Xlib {
     decltype(&XGetImage) getImage = get<decltype(&XGetImage)>("XGetImage");
     decltype(&XGetWindowAttributes) getAttributes = get<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
     decltype(&XSetErrorHandler) setErrorHandler = get<decltype(&XSetErrorHandler)>("XSetErrorHandler");
+    decltype(&XDestroyWindow) destroyWindow = get<decltype(&XDestroyWindow)>("XDestroyWindow");
 
     bool loaded() const
     {
         return openDisplay && closeDisplay && internAtom && sendEvent && flush && getImage && getAttributes &&
-               setErrorHandler;
+               setErrorHandler && destroyWindow;
     }
     ~Xlib()
     {
@@ -168,6 +175,13 @@ struct Picture {
     int height = 0;
     std::vector<uint32_t> pixels;
     uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    bool hasWhite() const { return std::find(pixels.begin(), pixels.end(), 0xFFFFFFu) != pixels.end(); }
+    // Whether every pixel of row y has this colour.
+    bool rowIs(int y, uint32_t colour) const
+    {
+        return std::all_of(pixels.begin() + y * width, pixels.begin() + (y + 1) * width,
+                           [colour](uint32_t pixel) { return pixel == colour; });
+    }
 };
 
 class WindowSmoke : public ::testing::Test {
@@ -191,6 +205,8 @@ protected:
         if (display != nullptr) {
             xlib.closeDisplay(display);
         }
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
         if (corvane > 0) {
             kill(corvane, SIGKILL);
             waitpid(corvane, nullptr, 0);
@@ -207,7 +223,7 @@ protected:
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const int devNull = open("/dev/null", O_WRONLY);
-        server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+        server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten",
                         "tcp"},
                        {}, devNull);
         close(devNull);
@@ -275,7 +291,75 @@ protected:
         xlib.flush(display);
     }
 
+    // Starts the program on the world with the given options, its output
+    // going to a file, with a config and pictures folder of the test's own;
+    // the window, once it shows a frame of the expected size (0 when none
+    // came within two seconds).
+    Window start(const std::string& world, int width, int height)
+    {
+        std::filesystem::create_directories(home / "config");
+        std::filesystem::create_directories(pictures());
+        const int log = open(logFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        corvane = spawn({program, world},
+                        {"DISPLAY=" + displayName, "XDG_CONFIG_HOME=" + (home / "config").string(),
+                         "XDG_PICTURES_DIR=" + pictures().string(),
+                         "ASAN_OPTIONS=" + std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") +
+                             ":detect_leaks=0"},
+                        log);
+        close(log);
+        Window window = 0;
+        const auto deadline = Clock::now() + milliseconds(2000);
+        while (window == 0 && Clock::now() < deadline) {
+            std::this_thread::sleep_for(milliseconds(20));
+            const std::string found = xdotool("search --class Corvane");
+            if (!found.empty()) {
+                window = Window(std::stoul(found));
+            }
+        }
+        if (window == 0 || !waitFor(window, [&](const Picture& shot) {
+                return shot.width == width && shot.height == height && shot.at(width / 2, height / 2) != 0xFFFFFF;
+            })) {
+            return 0;
+        }
+        return window;
+    }
+
+    // Polls the window's picture until the check holds (true) or two
+    // seconds pass (false); the last picture stays in lastShot.
+    template <typename Check>
+    bool waitFor(Window window, Check check)
+    {
+        const auto deadline = Clock::now() + milliseconds(2000);
+        while (Clock::now() < deadline) {
+            lastShot = picture(window);
+            if (!lastShot.pixels.empty() && check(lastShot)) {
+                return true;
+            }
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        return false;
+    }
+
+    std::filesystem::path pictures() const { return home / "pictures"; }
+    std::string logFile() const { return (home / "output.txt").string(); }
+    std::string output() const
+    {
+        std::ifstream file(logFile());
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    int exitCode()
+    {
+        const int code = waitForExit(corvane, milliseconds(5000));
+        corvane = -1;
+        return code;
+    }
+
     Xlib xlib;
+    std::filesystem::path home = std::filesystem::path(testing::TempDir()) /
+                                 ("corvane-xvfb-" + std::to_string(getpid()) + "-" +
+                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    Picture lastShot;
     std::string program;
     std::string displayName;
     Display* display = nullptr;
@@ -298,10 +382,10 @@ std::vector<uint32_t> statisticsBand(const Picture& shot)
     return band;
 }
 
-TEST_F(WindowSmoke, ShowsAFrameDrawsStatisticsOnF1AndExitsZeroWhenClosed)
+// A 128 x 128 wall 100 units ahead, one texel per unit: it covers the
+// middle of the frame.
+io::WorldDescription wallWorld()
 {
-    // A 128 x 128 wall 100 units ahead, one texel per unit: it covers the
-    // middle of the frame.
     io::WorldDescription world = testworld::minimal();
     world.textures = {testworld::texture(128, 128)};
     world.materials = {{10, {0}}};
@@ -311,7 +395,12 @@ TEST_F(WindowSmoke, ShowsAFrameDrawsStatisticsOnF1AndExitsZeroWhenClosed)
     world.zones = {zone};
     world.camera.position = {0, 32, 0};
     world.lightZones = {{1, 1.0, 0.0, 0.0, {}}};
-    const std::string worldFile = testworld::writeTemp(world, "xvfb-wall.dat");
+    return world;
+}
+
+TEST_F(WindowSmoke, ShowsAFrameDrawsStatisticsOnF1AndExitsZeroWhenClosed)
+{
+    const std::string worldFile = testworld::writeTemp(wallWorld(), "xvfb-wall.dat");
 
     const auto started = Clock::now();
     // Under the sanitizers the program's own leaks are checked by the host
@@ -320,7 +409,10 @@ TEST_F(WindowSmoke, ShowsAFrameDrawsStatisticsOnF1AndExitsZeroWhenClosed)
     const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
     const std::string withoutLeakCheck =
         "ASAN_OPTIONS=" + std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") + ":detect_leaks=0";
-    corvane = spawn({program, worldFile}, {"DISPLAY=" + displayName, withoutLeakCheck});
+    std::filesystem::create_directories(home);
+    const int log = open(logFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    corvane = spawn({program, worldFile}, {"DISPLAY=" + displayName, withoutLeakCheck}, log);
+    close(log);
     ASSERT_GT(corvane, 0);
 
     // Found by class and by title within a second, showing a frame that is
@@ -354,9 +446,130 @@ TEST_F(WindowSmoke, ShowsAFrameDrawsStatisticsOnF1AndExitsZeroWhenClosed)
     EXPECT_TRUE(statistics) << "F1 did not change the statistics band";
 
     askToClose(window);
-    const int code = waitForExit(corvane, milliseconds(5000));
-    corvane = -1;
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(exitCode(), 0) << output();
+}
+
+// Every pixel at (2x + i, 2y + j) is the pixel at (2x, 2y): the frame scaled
+// twice, nearest-neighbour.
+bool doubledExactly(const Picture& shot)
+{
+    for (int y = 0; y + 1 < shot.height; y += 2) {
+        for (int x = 0; x + 1 < shot.width; x += 2) {
+            const uint32_t pixel = shot.at(x, y);
+            if (shot.at(x + 1, y) != pixel || shot.at(x, y + 1) != pixel || shot.at(x + 1, y + 1) != pixel) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string demoWorld() { return std::string(CORVANE_BINARY_DIR) + "/Map.dat"; }
+
+TEST_F(WindowSmoke, ScalesToTheWindowGoesFullscreenAndBackAndQuitsOnCtrlQ)
+{
+    // The demo's frame has no white pixel: white would be the old fixed
+    // placement's background.
+    const Window window = start(demoWorld(), 640, 400);
+    ASSERT_NE(window, 0u) << "no 640 x 400 frame within two seconds";
+    EXPECT_FALSE(lastShot.hasWhite());
+    const std::string id = std::to_string(window);
+    // Xvfb's only OpenGL is a software one: the window surface presents, and
+    // no OpenGL thread (llvmpipe starts one per core) runs in the process.
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(corvane) + "/task")) {
+        std::ifstream name(task.path() / "comm");
+        std::string comm;
+        std::getline(name, comm);
+        EXPECT_EQ(comm.rfind("llvmpipe", 0), std::string::npos) << comm;
+    }
+
+    xdotool("windowmove " + id + " 0 0");
+    xdotool("windowsize " + id + " 1280 800");
+    EXPECT_TRUE(waitFor(window, [](const Picture& shot) {
+        return shot.width == 1280 && shot.height == 800 && !shot.hasWhite() && doubledExactly(shot);
+    })) << "the 1280 x 800 window does not show the frame doubled pixel for pixel without white";
+
+    // The 1600 x 1200 display takes the 640 x 400 frame at 2.5 times, 1600 x
+    // 1000, with black bars of 100 rows above and below (the frame's own
+    // first rows are its outline's black top line).
+    xdotool("key --window " + id + " F11");
+    EXPECT_TRUE(waitFor(window, [](const Picture& shot) {
+        return shot.width == 1600 && shot.height == 1200 && shot.rowIs(99, 0) && !shot.rowIs(105, 0) &&
+               !shot.rowIs(1099, 0) && shot.rowIs(1100, 0);
+    })) << "F11: " << lastShot.width << " x " << lastShot.height;
+    EXPECT_FALSE(lastShot.hasWhite());
+    xdotool("key --window " + id + " F11");
+    EXPECT_TRUE(waitFor(window, [](const Picture& shot) { return shot.width == 1280 && shot.height == 800; }))
+        << "F11 again: " << lastShot.width << " x " << lastShot.height;
+
+    xdotool("key --window " + id + " ctrl+q");
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_EQ(output().find("X Error"), std::string::npos) << output();
+}
+
+TEST_F(WindowSmoke, PrintScreenSavesTheFrameAsAPng)
+{
+    // A world without animation: the frame is the same in the window and in
+    // the file.
+    const Window window = start(testworld::writeTemp(wallWorld(), "xvfb-wall.dat"), 640, 400);
+    ASSERT_NE(window, 0u);
+    xdotool("key --window " + std::to_string(window) + " Print");
+    std::filesystem::path saved;
+    for (int attempt = 0; attempt < 100 && saved.empty(); ++attempt) {
+        std::this_thread::sleep_for(milliseconds(20));
+        for (const auto& entry : std::filesystem::directory_iterator(pictures())) {
+            saved = entry.path();
+        }
+    }
+    ASSERT_FALSE(saved.empty()) << "no file in the pictures folder: " << output();
+    std::this_thread::sleep_for(milliseconds(100));   // written by the time it is told
+    EXPECT_NE(output().find("saved the frame as " + saved.string()), std::string::npos) << output();
+    const io::PngPicture png = io::readPng(saved.string(), io::PngRead::Rgb);
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 400);
+    // The window shows the frame one to one, its outline's top and left
+    // lines over the first row and column.
+    const Picture shot = picture(window);
+    int differing = 0;
+    for (int y = 1; y < 400; ++y) {
+        for (int x = 1; x < 640; ++x) {
+            const uint8_t* rgb = &png.pixels[(size_t(y) * 640 + size_t(x)) * 3];
+            differing += shot.at(x, y) != (uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2]);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(shot.rowIs(0, 0));
+    xdotool("key --window " + std::to_string(window) + " ctrl+q");
+    EXPECT_EQ(exitCode(), 0);
+}
+
+TEST_F(WindowSmoke, AnotherProgramDestroyingTheWindowEndsItWithOneLineAndZero)
+{
+    const Window window = start(demoWorld(), 640, 400);
+    ASSERT_NE(window, 0u);
+    xlib.destroyWindow(display, window);
+    xlib.flush(display);
+    EXPECT_EQ(exitCode(), 0);
+    const std::string text = output();
+    EXPECT_EQ(text.find("X Error"), std::string::npos) << text;
+    EXPECT_NE(text.find("corvane: the window was destroyed by another program"), std::string::npos) << text;
+}
+
+TEST_F(WindowSmoke, AWindowMadeHugeByAnotherProgramKeepsRunning)
+{
+    const Window window = start(demoWorld(), 640, 400);
+    ASSERT_NE(window, 0u);
+    const std::string id = std::to_string(window);
+    xdotool("windowsize " + id + " 30000 30000");
+    std::this_thread::sleep_for(milliseconds(500));
+    ASSERT_EQ(waitpid(corvane, nullptr, WNOHANG), 0) << "the program ended: " << output();
+    xdotool("windowsize " + id + " 640 400");
+    EXPECT_TRUE(waitFor(window, [](const Picture& shot) {
+        return shot.width == 640 && shot.height == 400 && !shot.hasWhite();
+    }));
+    xdotool("key --window " + id + " ctrl+q");
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_NE(output().find("30000 x 30000"), std::string::npos) << output();
 }
 
 #else

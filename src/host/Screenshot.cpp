@@ -1,0 +1,71 @@
+#include "host/Screenshot.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <new>
+
+#include "engine/Canvas3D.h"
+#include "io/FrameRgb.h"
+#include "io/Png.h"
+
+namespace host {
+
+namespace {
+
+bool isFolder(const std::string& path)
+{
+    std::error_code ignored;
+    return !path.empty() && std::filesystem::is_directory(path, ignored);
+}
+
+std::string freeName(const std::string& folder)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = folder + "/corvane-" + stamp;
+    std::string path = base + ".png";
+    std::error_code ignored;
+    for (int number = 2; std::filesystem::exists(path, ignored); ++number) {
+        path = base + "-" + std::to_string(number) + ".png";
+    }
+    return path;
+}
+
+}  // namespace
+
+std::string screenshotFolder()
+{
+    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures != nullptr && isFolder(pictures)) {
+        return pictures;
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && isFolder(std::string(home) + "/Pictures")) {
+        return std::string(home) + "/Pictures";
+    }
+    return ".";
+}
+
+std::string saveScreenshot(const Canvas3D& canvas, const std::string& folder, std::string& problem)
+{
+    if (canvas.framePixels() == nullptr) {
+        problem = "no frame yet";
+        return "";
+    }
+    const std::string path = freeName(folder);
+    try {
+        io::writeRgbPng(path, canvas.width, canvas.height, io::frameRgb(canvas));
+    } catch (const io::PngError& error) {
+        problem = error.what();
+        return "";
+    } catch (const std::bad_alloc&) {
+        problem = "out of memory for a " + std::to_string(canvas.width) + " x " + std::to_string(canvas.height) +
+                  " picture";
+        return "";
+    }
+    return path;
+}
+
+}  // namespace host
