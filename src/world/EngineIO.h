@@ -1,6 +1,7 @@
 #pragma once
 
 class AnimationManager;
+class DataInputStream;
 class Camera;
 class LightManager;
 class Map;
@@ -34,4 +35,7 @@ public:
 
 private:
     EngineIO();
+    // What no section can check alone, once all are read: the tiles' textures
+    // and the light bake's work. Refuses the world past either bound.
+    void refuseOverLimits(DataInputStream& in) const;
 };

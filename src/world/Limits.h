@@ -20,6 +20,11 @@ constexpr int32_t maxRecordCount = 1 << 20;
 // one thread, and the demo world makes 42.
 constexpr int64_t maxParticles = 256;
 
+// The largest texture a tile may show, each way. Tile textures are 32 to 512
+// texels wide, the light-sample grid covers 512, and each visible tile keeps
+// a true-colour copy of its texture: 1000 of them stay within 1 GiB.
+constexpr int32_t maxTileTextureSize = 512;
+
 // The most light evaluations the bake may make: the lights of each zone times
 // the light samples of its tiles (up to 33 x 33 each), summed over the world.
 // It bounds the bake's time before it starts (2^30 take about 3 s on one

@@ -7,8 +7,6 @@
 #include "platform/Clock.h"
 #include "platform/WorkerPool.h"
 #include "world/Map.h"
-#include "world/MaterialManager.h"
-#include "world/Texture.h"
 
 namespace {
 
@@ -202,28 +200,6 @@ void Map::initTileLighting()
             lights->prepareTile(*tile);
         }
     }
-}
-
-int64_t Map::lightEvaluations() const
-{
-    const LightManager* lights = LightManager::instance();
-    MaterialManager* materials = MaterialManager::instance();
-    int64_t total = 0;
-    for (const auto& zone : zones) {
-        for (const auto& tile : zone->tiles) {
-            const LightZone* lightZone = lights->findZone(tile->zoneId);
-            if (!lightZone || !lightZone->hasPointLights()) {
-                continue;
-            }
-            const Texture* texture = materials->textureFor(tile->material);
-            if (!texture) {
-                continue;
-            }
-            const int64_t samples = LightManager::sampleCount(texture->width, texture->height);
-            total += samples * int64_t(lightZone->lights.size());
-        }
-    }
-    return total;
 }
 
 WorkerPool& Map::bakeThreads()
