@@ -107,6 +107,11 @@ std::vector<size_t> pickInParallel(WorkerPool& pool, const std::vector<Tile*>& t
 {
     constexpr size_t run = 256;
     std::vector<std::vector<size_t>> picked((tiles.size() + run - 1) / run);
+    // Room for every pick made here: a worker thread never allocates, so
+    // running out of memory reaches the caller as an error, not an abort.
+    for (std::vector<size_t>& some : picked) {
+        some.reserve(run);
+    }
     shareOut(pool, picked.size(), [&](size_t r) {
         for (size_t i = r * run; i < std::min(tiles.size(), (r + 1) * run); ++i) {
             if (pick(*tiles[i])) {
