@@ -141,6 +141,7 @@ int Host::run()
         try {
             window.dispatch(message);
         } catch (const std::bad_alloc&) {
+            canvas.engine->busy = false;  // the frame was left half done: take keys again
             if (!outOfMemoryReported) {
                 std::fprintf(stderr, "corvane: out of memory while drawing a frame; the last good frame stays\n");
                 outOfMemoryReported = true;

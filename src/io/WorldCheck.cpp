@@ -1,5 +1,6 @@
 #include "io/WorldCheck.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <deque>
@@ -7,6 +8,9 @@
 #include <set>
 #include <utility>
 
+#include "effects/PartikelSystem.h"
+#include "lighting/LightManager.h"
+#include "lighting/LightZone.h"
 #include "world/Limits.h"
 
 namespace io {
@@ -58,6 +62,7 @@ public:
         checkAnimations();
         checkParticles();
         checkValues();
+        checkWholeWorldBounds();
         return std::move(findings);
     }
 
@@ -405,6 +410,49 @@ private:
                                                        std::to_string(world.sprites.size()) + " sprites)");
                 }
             }
+        }
+    }
+
+    // What the engine refuses a world for as a whole, once every section is
+    // read: the particles of all systems together, and the light bake's
+    // evaluations (the lights of each zone times the samples of its tiles).
+    void checkWholeWorldBounds()
+    {
+        int64_t particles = 0;
+        for (const ParticleSystemRecord& system : world.systems) {
+            particles += PartikelSystem::particlesOfType(system.type);
+        }
+        if (particles > maxParticles) {
+            error("particleSystems", "they make " + std::to_string(particles) + " particles, more than the " +
+                                       std::to_string(maxParticles) + " a world may make; the engine refuses it");
+        }
+        // Per zone id: its lights, and whether the weights of its last record
+        // give point light.
+        std::map<int32_t, std::pair<int64_t, bool>> pointLit;
+        for (const LightZoneRecord& record : world.lightZones) {
+            LightZone zone(record.zoneId);
+            zone.setWeights(float(record.ambientWeight), float(record.directionalWeight), float(record.pointWeight));
+            auto& entry = pointLit[record.zoneId];
+            entry.first += int64_t(record.lights.size());
+            entry.second = double(zone.pointWeight) > 0.1;
+        }
+        int64_t evaluations = 0;
+        for (const TileRef& ref : keptTiles(world)) {
+            const auto zone = pointLit.find(ref.tile->zoneId);
+            if (zone == pointLit.end() || !zone->second.second) {
+                continue;
+            }
+            int64_t samples = 0;
+            for (int32_t texture : texturesOf(ref.tile->material)) {
+                const TextureRecord& t = world.textures[size_t(texture)];
+                samples = std::max(samples, LightManager::sampleCount(t.width, t.height));
+            }
+            evaluations += samples * zone->second.first;
+        }
+        if (evaluations > maxLightEvaluations) {
+            error("lightZones", "the light bake would make " + std::to_string(evaluations) +
+                                  " light evaluations, more than the " + std::to_string(maxLightEvaluations) +
+                                  " a world may ask for; the engine refuses it");
         }
     }
 

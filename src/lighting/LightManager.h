@@ -7,6 +7,7 @@
 
 #include "lighting/LightMap.h"
 #include "lighting/LightZone.h"
+#include "world/Limits.h"
 
 class DataInputStream;
 class Texture;
@@ -24,7 +25,7 @@ public:
     // Sample grid per tile: one sample per 16 texels, enough for 512 texels.
     static constexpr int sampleGrid = 33;
     static constexpr int sampleSpacing = 16;
-    static constexpr int32_t maxLitTextureSize = 512;
+    static constexpr int32_t maxLitTextureSize = maxTileTextureSize;
     // Samples on a texture of this size: 0 when it is too large for the grid.
     static int64_t sampleCount(int32_t width, int32_t height);
 
@@ -84,9 +85,10 @@ public:
     // Bytes of every light map built so far. Each tile record of 188 bytes can
     // ask for a map as large as its texture (up to 512 x 512), so without a
     // total the maps would grow as tiles times texture size; past the budget a
-    // tile gets no map, as when memory runs out. The largest honest worlds use
-    // a few tens of megabytes.
-    static constexpr int64_t maxLightMapBytes = int64_t(1) << 28;
+    // tile gets no map, as when memory runs out. The generated grid of
+    // 100 x 100 rooms, a file of 53 MB, uses 37 MB; the budget leaves room
+    // for 1000 lit surfaces of the largest size beside it within 1.5 GB.
+    static constexpr int64_t maxLightMapBytes = int64_t(1) << 27;
     int64_t lightMapBytes = 0;
 
 private:

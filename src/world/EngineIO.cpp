@@ -37,21 +37,6 @@ void readZones(DataInputStream& in, Map& map)
         map.zones.push_back(std::move(zone));
     }
 }
-// The bake's work is known once the world is read: refused here, before it
-// starts, rather than found out after minutes of it.
-void refuseLongBake(DataInputStream& in, const Map& map)
-{
-    if (in.refused()) {
-        return;
-    }
-    const int64_t evaluations = map.lightEvaluations();
-    if (evaluations > maxLightEvaluations) {
-        in.refuse("lights section: the light bake would make " + std::to_string(evaluations) +
-                  " light evaluations (lights of a zone times the light samples of its tiles), more than the " +
-                  std::to_string(maxLightEvaluations) + " a world may ask for");
-    }
-}
-
 }  // namespace
 
 EngineIO* EngineIO::instance()
@@ -148,7 +133,7 @@ bool EngineIO::loadWorld(const char* path)
         partikelManager->readFrom(in);
         in.beginSection("section 8 (font)");
         textMapper->readFont(in);
-        refuseLongBake(in, *map);
+        refuseOverLimits(in);
         in.close();
         // Checked once every section is read, so the stdout of a file cut
         // short stays as it is; a refused world loads no further.

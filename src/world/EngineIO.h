@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class AnimationManager;
+class DataInputStream;
 class Camera;
 class LightManager;
 class Map;
@@ -41,4 +42,7 @@ public:
 
 private:
     EngineIO();
+    // What no section can check alone, once all are read: the tiles' textures
+    // and the light bake's work. Refuses the world past either bound.
+    void refuseOverLimits(DataInputStream& in) const;
 };

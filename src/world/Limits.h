@@ -17,12 +17,17 @@ constexpr int32_t maxRecordCount = 1 << 20;
 // The most particles the systems of a world may make together. Each is
 // updated, moved and drawn every frame its zone is seen, and one close to the
 // eye covers the whole frame: 256 full-frame sprites blend in about 0.3 s on
-// one thread, and the demo world makes 42.
+// one thread, and the demo world makes 37.
 constexpr int64_t maxParticles = 256;
+
+// The largest texture a tile may show, each way. Tile textures are 32 to 512
+// texels wide, the light-sample grid covers 512, and each visible tile keeps
+// a true-colour copy of its texture: 1000 of them stay within 1 GiB.
+constexpr int32_t maxTileTextureSize = 512;
 
 // The most light evaluations the bake may make: the lights of each zone times
 // the light samples of its tiles (up to 33 x 33 each), summed over the world.
-// It bounds the bake's time before it starts (2^30 take about 3 s on one
+// It bounds the bake's time before it starts (2^30 take 3 to 5 s on one
 // thread); the demo needs 58,716, the generated grid of 100 x 100 rooms
 // 1.5 million.
 constexpr int64_t maxLightEvaluations = int64_t(1) << 30;

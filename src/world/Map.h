@@ -32,10 +32,6 @@ public:
     void resolveAnimations();
     void initTileLighting();
     void calcLightMap();
-    // The light evaluations initTileLighting will make at most: for every
-    // tile of a zone with point lights, its light samples times the zone's
-    // lights (whether or not each reaches the tile).
-    int64_t lightEvaluations() const;
 
     std::vector<std::unique_ptr<Zone>> zones;
     // The threads that sample and spread the light of the tiles, lent by the

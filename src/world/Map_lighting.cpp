@@ -7,8 +7,6 @@
 #include "platform/Clock.h"
 #include "platform/WorkerPool.h"
 #include "world/Map.h"
-#include "world/MaterialManager.h"
-#include "world/Texture.h"
 
 namespace {
 
@@ -104,6 +102,11 @@ std::vector<size_t> pickInParallel(WorkerPool& pool, const std::vector<Tile*>& t
 {
     constexpr size_t run = 256;
     std::vector<std::vector<size_t>> picked((tiles.size() + run - 1) / run);
+    // Room for every pick made here: a worker thread never allocates, so
+    // running out of memory reaches the caller as an error, not an abort.
+    for (std::vector<size_t>& some : picked) {
+        some.reserve(run);
+    }
     shareOut(pool, picked.size(), [&](size_t r) {
         for (size_t i = r * run; i < std::min(tiles.size(), (r + 1) * run); ++i) {
             if (pick(*tiles[i])) {
@@ -194,28 +197,6 @@ void Map::initTileLighting()
             lights->prepareTile(*tile);
         }
     }
-}
-
-int64_t Map::lightEvaluations() const
-{
-    const LightManager* lights = LightManager::instance();
-    MaterialManager* materials = MaterialManager::instance();
-    int64_t total = 0;
-    for (const auto& zone : zones) {
-        for (const auto& tile : zone->tiles) {
-            const LightZone* lightZone = lights->findZone(tile->zoneId);
-            if (!lightZone || !lightZone->hasPointLights()) {
-                continue;
-            }
-            const Texture* texture = materials->textureFor(tile->material);
-            if (!texture) {
-                continue;
-            }
-            const int64_t samples = LightManager::sampleCount(texture->width, texture->height);
-            total += samples * int64_t(lightZone->lights.size());
-        }
-    }
-    return total;
 }
 
 // A light map for every tile that received point light.

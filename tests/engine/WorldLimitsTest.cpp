@@ -18,6 +18,7 @@
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "io/WorldWriter.h"
+#include "lighting/SurfaceCache.h"
 #include "platform/Clock.h"
 #include "support/LimitWorlds.h"
 #include "support/TestWorlds.h"
@@ -50,6 +51,7 @@ struct Frames {
     long long entries = -1;
     long long listed = -1;
     long long particles = -1;
+    int surfaces = -1;
 };
 
 Frames parseFrames(const std::string& text)
@@ -57,8 +59,8 @@ Frames parseFrames(const std::string& text)
     Frames frames;
     const size_t at = text.find("frames: ");
     if (at != std::string::npos) {
-        std::sscanf(text.c_str() + at, "frames: visits %d entries %lld listed %lld particles %lld", &frames.visits,
-                    &frames.entries, &frames.listed, &frames.particles);
+        std::sscanf(text.c_str() + at, "frames: visits %d entries %lld listed %lld particles %lld surfaces %d",
+                    &frames.visits, &frames.entries, &frames.listed, &frames.particles, &frames.surfaces);
     }
     return frames;
 }
@@ -81,9 +83,10 @@ int loadAndDraw(const std::string& path)
             canvas->renderFrame();
         }
         const Engine& engine = *canvas->engine;
-        std::fprintf(stderr, "frames: visits %d entries %lld listed %lld particles %lld\n", engine.getZoneVisits(),
-                     static_cast<long long>(engine.getTileEntries()), static_cast<long long>(engine.visibleTiles.size()),
-                     static_cast<long long>(engine.visibleParticles.size()));
+        std::fprintf(stderr, "frames: visits %d entries %lld listed %lld particles %lld surfaces %d\n",
+                     engine.getZoneVisits(), static_cast<long long>(engine.getTileEntries()),
+                     static_cast<long long>(engine.visibleTiles.size()),
+                     static_cast<long long>(engine.visibleParticles.size()), engine.surfaceCache->getLiveCount());
         return Drawn;
     } catch (const std::bad_alloc&) {
         return OutOfMemory;
@@ -157,6 +160,9 @@ struct LimitCase {
     // Empty: the world is drawn; otherwise the refusal line holds this.
     const char* refusal;
     std::function<void(const Frames&)> check;
+    // Takes most of the guarantee's memory: run only where the address
+    // space is limited, so it cannot take a sanitizer build's machine.
+    bool heavy = false;
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
@@ -170,6 +176,9 @@ class WorldLimits : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(WorldLimits, LoadsAndDrawsWithinTheGuaranteeOrIsRefusedInOneLine)
 {
     const LimitCase& c = GetParam();
+    if (c.heavy && addressSanitizer) {
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+    }
     const std::string path = testworld::writeTemp(c.world(), std::string(c.name) + ".dat");
     const ChildRun run = runInChild(path);
     std::remove(path.c_str());
@@ -218,6 +227,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "light evaluations (lights of a zone times the light samples of its tiles), more than the 1073741824",
                   noCheck},
         LimitCase{"LightsReachingEveryWall", [] { return limitworld::manyLights(64, 400, true); }, "", noCheck},
+        // 512 light maps of 256 KiB fill their budget, 1000 lit surfaces of
+        // 1 MiB the cache: the most memory tiles can take, all within 1.5 GB.
+        LimitCase{"TileTexturesAtTheBound", [] { return limitworld::largeTextures(1024, maxTileTextureSize); }, "",
+                  [](const Frames& f) { EXPECT_EQ(f.surfaces, SurfaceCache::Slots); }, true},
+        LimitCase{"TileTexturesPastTheBound", [] { return limitworld::largeTextures(2, maxTileTextureSize + 1); },
+                  "zones section: tile 0 of zone 1 shows texture 0 of 513 x 513 texels, more than the 512 x 512",
+                  noCheck},
         LimitCase{"ParticlesAtTheBound", [] { return limitworld::manySystems(int32_t(maxParticles), 3); }, "",
                   [](const Frames& f) { EXPECT_EQ(f.particles, maxParticles); }},
         LimitCase{"ParticlesPastTheBound", [] { return limitworld::manySystems(int32_t(maxParticles) + 1, 3); },

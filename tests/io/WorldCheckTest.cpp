@@ -128,6 +128,18 @@ const Broken brokenWorlds[] = {
      "1 is not an emitter type 2..7"},
     {"too many sprites", io::Severity::Warning, [](auto& w) { w.systems[0].sprites.assign(51, 0); }, "particleSystems[0].sprites",
      "51 sprites; only the first 50 are kept"},
+    {"too many particles", io::Severity::Error, [](auto& w) { w.systems.assign(26, {1, 4, {0, 0, 0}, {0}}); }, "particleSystems",
+     "they make 260 particles, more than the 256 a world may make"},
+    {"light bake too long", io::Severity::Error,
+     [](auto& w) {
+         // 1000 floors of the 512-texel texture (33 x 33 samples each) lit by
+         // 1000 lights: 1.089e9 evaluations, past 2^30.
+         io::TileRecord floor = tile(w, 0, Zone1Floor);
+         floor.material = 1;
+         w.zones[0].tiles.assign(1000, floor);
+         w.lightZones[0].lights.assign(1000, {16, 40, 16});
+     },
+     "lightZones", "the light bake would make"},
 };
 
 class WorldCheckFinding : public ::testing::TestWithParam<Broken> {};

@@ -64,6 +64,19 @@ io::WorldDescription manyLights(int32_t walls, int32_t lights, bool lightsReach)
     return w;
 }
 
+io::WorldDescription largeTextures(int32_t tiles, int32_t size)
+{
+    io::WorldDescription w = room();
+    w.textures = {testworld::texture(size, size, 0)};
+    for (int32_t i = 0; i < tiles; ++i) {
+        const double x = -160.0 + 10.0 * double(i % 32);
+        const double y = 80.0 - 5.0 * double((i / 32) % 32);
+        w.zones[0].tiles.push_back(testworld::quad(2, 0, 1, {x, y, 300.0}, {10, 0, 0}, {0, -5, 0}));
+    }
+    w.lightZones = {{1, 0.2, 0.0, 0.8, {{0, 32, 250}}}};
+    return w;
+}
+
 io::WorldDescription manySystems(int32_t systems, int32_t type)
 {
     io::WorldDescription w = room();

@@ -20,6 +20,12 @@ io::WorldDescription selfSeeingPortals(int32_t walls, bool wallsSeen = true);
 // are seen from, otherwise none reaches a wall (and the bake only tests them).
 io::WorldDescription manyLights(int32_t walls, int32_t lights, bool lightsReach);
 
+// `tiles` small tiles across the view, each showing a texture of `size` x
+// `size` texels with a transparent key (four bytes a texel when lit), all
+// reached by one point light: as many light maps and lit surfaces of the
+// largest size as the bounds allow.
+io::WorldDescription largeTextures(int32_t tiles, int32_t size);
+
 // `systems` particle systems of `type` in the camera's zone, in front of it.
 io::WorldDescription manySystems(int32_t systems, int32_t type);
 
