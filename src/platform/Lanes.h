@@ -243,9 +243,13 @@ inline uint64_t loadBytes(const uint8_t* from, int count)
 template <int count, class Int>
 inline Int gatherByLane(const uint8_t* base, Int offsets)
 {
+    // Lane by lane through a plain word: not every compiler lets a vector
+    // element's address be taken.
     Int words;
     for (int k = 0; k < count; ++k) {
-        std::memcpy(&words[k], base + offsets[k], 4);
+        int32_t word;
+        std::memcpy(&word, base + offsets[k], 4);
+        words[k] = word;
     }
     return words;
 }
