@@ -1,9 +1,8 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,11 @@ union SDL_Event;
 
 namespace platform {
 
-// The real window, on SDL2. Registering the class starts SDL's video and
-// timer subsystems and makes the class name the X11 window class, so desktop
-// tools find the window by class and by title.
+// The real window, on SDL2. Registering the class starts SDL's video
+// subsystem and makes the class name the X11 window class, so desktop tools
+// find the window by class and by title. Timers are kept by the loop itself,
+// which sleeps in SDL's wait until the next one is due: the window runs on
+// the one thread, with no timer thread waking it through the display server.
 //
 // The picture lives in a Presentation between paints; each endPaint shows
 // it scaled nearest-neighbour onto the window's drawable area (its pixels,
@@ -63,19 +64,15 @@ public:
     void messageBox(const std::string& text, const std::string& caption) override;
     std::string lastError() const override;
 
-    // One running SDL timer. The SDL timer thread pushes one event per
-    // period unless the previous one is still waiting; the loop clears the
-    // flag when it takes the event. Slots live as long as the window, so a
-    // callback racing a killTimer never touches freed memory.
-    struct TimerSlot {
-        uint32_t eventType = 0;
+private:
+    // A running timer: when its next period ends. The loop's own wait ends
+    // then, so no thread of SDL's runs to wake it.
+    struct RunningTimer {
         uint32_t id = 0;
-        int sdlTimer = 0;
-        std::atomic<bool> active{false};
-        std::atomic<bool> pending{false};
+        std::chrono::steady_clock::duration period;
+        std::chrono::steady_clock::time_point due;
     };
 
-private:
     void translate(const SDL_Event& event);
     void translateKey(const SDL_Event& event);
     void translateMouse(const SDL_Event& event);
@@ -85,11 +82,11 @@ private:
     void presentThroughSurface(const Rect& place, int32_t drawableWidth, int32_t drawableHeight);
     void applyOuterRectangle();
     void queue(MessageType type, int32_t virtualKey = 0, uint32_t modifiers = 0);
-    TimerSlot* findTimer(uint32_t id);
+    bool takeDueTimer(Message& message);
+    int millisecondsToNextTimer() const;
 
     WindowClass windowClass;
     bool sdlStarted = false;
-    uint32_t timerEventType = 0;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -103,7 +100,7 @@ private:
     int32_t clientHeight = 0;
     Presentation presentation;
     std::deque<Message> waiting;
-    std::vector<std::unique_ptr<TimerSlot>> timers;
+    std::vector<RunningTimer> timers;
     bool invalid = false;
     bool quitPosted = false;
     int32_t quitCode = 0;
