@@ -560,7 +560,28 @@ void SdlWindow::setPresentation(ScaleMode mode, int32_t pictureWidth, int32_t pi
 PaintSurface& SdlWindow::beginPaint()
 {
     invalid = false;
-    return presentation.picture();
+    paintedInPlace = windowPixelsToPaintOn();
+    return paintedInPlace ? *paintedInPlace : presentation.picture();
+}
+
+// The window surface's pixels, when the picture would be copied onto them
+// unchanged: no renderer, a scaled picture of exactly the drawable size,
+// and 0x00RRGGBB pixels that need no locking. Every paint of a scaled
+// picture covers all of it, so nothing is lost by not keeping it.
+std::optional<MemorySurface> SdlWindow::windowPixelsToPaintOn()
+{
+    const MemorySurface& picture = presentation.picture();
+    const ClientSize drawable = drawableSize();
+    if (renderer != nullptr || presentation.mode() == ScaleMode::None || drawable.width != picture.width() ||
+        drawable.height != picture.height()) {
+        return std::nullopt;
+    }
+    SDL_Surface* screen = SDL_GetWindowSurface(window);
+    if (screen == nullptr || screen->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(screen) ||
+        screen->w != picture.width() || screen->h != picture.height()) {
+        return std::nullopt;
+    }
+    return MemorySurface::over(static_cast<uint32_t*>(screen->pixels), screen->w, screen->h, screen->pitch);
 }
 
 // A window larger than the picture bound on a side (another program can
@@ -569,6 +590,11 @@ PaintSurface& SdlWindow::beginPaint()
 // window is smaller again, and says so once.
 void SdlWindow::endPaint()
 {
+    if (paintedInPlace) {
+        paintedInPlace.reset();
+        SDL_UpdateWindowSurface(window);
+        return;
+    }
     const ClientSize drawable = drawableSize();
     const Rect place = presentation.placement(drawable.width, drawable.height);
     if (place.width <= 0 || place.height <= 0) {

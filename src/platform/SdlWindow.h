@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ namespace platform {
 //   where a real GPU draws it;
 // - otherwise the window surface: the picture blitted, scaled, into the
 //   window's own pixels and sent to the display server, with no OpenGL at
-//   all. A software OpenGL would cost a thread per core for one quad.
+//   all. A software OpenGL would cost a thread per core for one quad. Where
+//   the picture fills the window one to one (its first size) and the window's
+//   pixels are the picture's own format, the paint goes straight into them,
+//   without the picture and the blit in between.
 // Vsync, or a renderer named in SDL_RENDER_DRIVER, asks for the renderer
 // whatever draws it.
 class SdlWindow final : public Window {
@@ -80,6 +84,7 @@ private:
     bool chooseRenderer();
     void presentThroughRenderer(const Rect& place);
     void presentThroughSurface(const Rect& place, int32_t drawableWidth, int32_t drawableHeight);
+    std::optional<MemorySurface> windowPixelsToPaintOn();
     void applyOuterRectangle();
     void queue(MessageType type, int32_t virtualKey = 0, uint32_t modifiers = 0);
     bool takeDueTimer(Message& message);
@@ -99,6 +104,7 @@ private:
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
     Presentation presentation;
+    std::optional<MemorySurface> paintedInPlace;   // the window's pixels, between beginPaint and endPaint
     std::deque<Message> waiting;
     std::vector<RunningTimer> timers;
     bool invalid = false;
