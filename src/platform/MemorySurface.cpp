@@ -7,14 +7,58 @@
 
 namespace platform {
 
+namespace {
+
+// Four little-endian bytes as one word (a single load where the machine
+// is little-endian).
+uint32_t word(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// count pixels of blue, green, red bytes as 0x00RRGGBB: four pixels at a
+// time from three words, which is what a present of every frame spends its
+// time on, then the rest one by one.
+void convertRow(const uint8_t* source, uint32_t* target, int32_t count)
+{
+    int32_t column = 0;
+    for (; column + 4 <= count; column += 4, source += 12, target += 4) {
+        const uint32_t first = word(source);
+        const uint32_t second = word(source + 4);
+        const uint32_t third = word(source + 8);
+        target[0] = first & 0xFFFFFF;
+        target[1] = (first >> 24 | second << 8) & 0xFFFFFF;
+        target[2] = (second >> 16 | third << 16) & 0xFFFFFF;
+        target[3] = third >> 8;
+    }
+    for (; column < count; ++column, source += 3) {
+        *target++ = uint32_t(source[2]) << 16 | uint32_t(source[1]) << 8 | source[0];
+    }
+}
+
+}  // namespace
+
 MemorySurface::MemorySurface(int32_t width, int32_t height, uint32_t background)
     : surfaceWidth(0), surfaceHeight(0), background(background)
 {
     resize(width, height);
 }
 
+MemorySurface MemorySurface::over(uint32_t* pixels, int32_t width, int32_t height, int32_t pitchBytes)
+{
+    MemorySurface surface(0, 0);
+    surface.borrowed = pixels;
+    surface.surfaceWidth = width;
+    surface.surfaceHeight = height;
+    surface.rowPixels = pitchBytes / 4;
+    return surface;
+}
+
 bool MemorySurface::resize(int32_t newWidth, int32_t newHeight)
 {
+    if (borrowed != nullptr) {
+        return false;
+    }
     // A minimised window reports a zero or odd size; keep it drawable.
     const int32_t width = std::max(newWidth, 0);
     const int32_t height = std::max(newHeight, 0);
@@ -27,6 +71,7 @@ bool MemorySurface::resize(int32_t newWidth, int32_t newHeight)
     }
     surfaceWidth = width;
     surfaceHeight = height;
+    rowPixels = width;
     return true;
 }
 
@@ -37,7 +82,9 @@ void MemorySurface::erase()
 
 void MemorySurface::fill(uint32_t colour)
 {
-    std::fill(rows.begin(), rows.end(), colour);
+    for (int32_t y = 0; y < surfaceHeight; ++y) {
+        std::fill_n(rowAt(y), surfaceWidth, colour);
+    }
 }
 
 // Each target pixel takes the source pixel its centre falls on; the column
@@ -57,8 +104,8 @@ void MemorySurface::drawScaled(const MemorySurface& source, const Rect& target)
     }
     for (int32_t row = firstRow; row < endRow; ++row) {
         const int64_t sourceRow = (int64_t(row) * 2 + 1) * source.surfaceHeight / (int64_t(target.height) * 2);
-        const uint32_t* from = &source.rows[size_t(sourceRow) * size_t(source.surfaceWidth)];
-        uint32_t* to = &rows[size_t(target.y + row) * size_t(surfaceWidth) + size_t(target.x + firstColumn)];
+        const uint32_t* from = source.rowAt(int32_t(sourceRow));
+        uint32_t* to = rowAt(target.y + row) + (target.x + firstColumn);
         for (const int32_t column : sourceColumns) {
             *to++ = from[column];
         }
@@ -83,13 +130,13 @@ void MemorySurface::drawBitmap(int x, int y, const BitmapInfoHeader& header, con
     const int32_t endColumn = std::min(bitmapWidth, surfaceWidth - x);
     const int32_t firstRow = std::max(0, -y);
     const int32_t endRow = std::min(bitmapHeight, surfaceHeight - y);
+    if (firstColumn >= endColumn) {
+        return;
+    }
     for (int32_t row = firstRow; row < endRow; ++row) {
         const int32_t storedRow = topDown ? row : bitmapHeight - 1 - row;
         const uint8_t* source = pixels + size_t(storedRow) * stride + size_t(firstColumn) * 3;
-        uint32_t* target = &rows[size_t(y + row) * size_t(surfaceWidth) + size_t(x + firstColumn)];
-        for (int32_t column = firstColumn; column < endColumn; ++column, source += 3) {
-            *target++ = uint32_t(source[2]) << 16 | uint32_t(source[1]) << 8 | source[0];
-        }
+        convertRow(source, rowAt(y + row) + (x + firstColumn), endColumn - firstColumn);
     }
 }
 
@@ -132,7 +179,7 @@ void MemorySurface::plot(int32_t x, int32_t y, uint32_t colour)
     if (x < 0 || y < 0 || x >= surfaceWidth || y >= surfaceHeight) {
         return;
     }
-    rows[size_t(y) * size_t(surfaceWidth) + size_t(x)] = colour;
+    rowAt(y)[x] = colour;
 }
 
 }  // namespace platform

@@ -101,24 +101,6 @@ bool gpuDevicePresent()
     return false;
 }
 
-// Runs on SDL's timer thread: only pushes an event, and only when the
-// previous one has been taken, so a loop busy with a long frame finds one
-// Timer waiting, not a backlog.
-Uint32 timerTick(Uint32 interval, void* parameter)
-{
-    auto* slot = static_cast<SdlWindow::TimerSlot*>(parameter);
-    if (!slot->active) {
-        return 0;
-    }
-    if (!slot->pending.exchange(true)) {
-        SDL_Event event{};
-        event.type = slot->eventType;
-        event.user.code = Sint32(slot->id);
-        SDL_PushEvent(&event);
-    }
-    return interval;
-}
-
 bool isSet(const char* variable)
 {
     const char* value = SDL_getenv(variable);
@@ -161,7 +143,6 @@ SdlWindow::~SdlWindow()
         SDL_DestroyWindow(window);
     }
     if (sdlStarted) {
-        // Stops the timer thread before the slots it reads are freed.
         SDL_Quit();
     }
 }
@@ -180,7 +161,7 @@ bool SdlWindow::registerClass(const WindowClass& registered)
     if (isSet("DISPLAY")) {
         installX11Handlers();
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
@@ -191,11 +172,6 @@ bool SdlWindow::registerClass(const WindowClass& registered)
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY reach none)";
-        return false;
-    }
-    timerEventType = SDL_RegisterEvents(1);
-    if (timerEventType == Uint32(-1)) {
-        error = "no SDL event type left for the timer";
         return false;
     }
     windowClass = registered;
@@ -358,12 +334,7 @@ void SdlWindow::destroy()
     Message message;
     message.type = MessageType::Destroy;
     dispatch(message);
-    for (auto& slot : timers) {
-        if (slot->active) {
-            SDL_RemoveTimer(slot->sdlTimer);
-            slot->active = false;
-        }
-    }
+    timers.clear();
     if (texture != nullptr) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
@@ -377,38 +348,57 @@ void SdlWindow::destroy()
     invalid = false;
 }
 
-SdlWindow::TimerSlot* SdlWindow::findTimer(uint32_t id)
-{
-    for (auto& slot : timers) {
-        if (slot->active && slot->id == id) {
-            return slot.get();
-        }
-    }
-    return nullptr;
-}
-
+// A timer set again restarts its period. A period of 0 counts as 1 ms, so
+// the loop still sleeps between its messages.
 void SdlWindow::setTimer(uint32_t id, uint32_t periodMilliseconds)
 {
-    killTimer(id);   // setting a timer again restarts it
-    auto slot = std::make_unique<TimerSlot>();
-    slot->eventType = timerEventType;
-    slot->id = id;
-    slot->active = true;
-    slot->sdlTimer = SDL_AddTimer(periodMilliseconds, timerTick, slot.get());
-    if (slot->sdlTimer == 0) {
-        return;   // no timer thread: the window still paints on demand
-    }
-    timers.push_back(std::move(slot));
+    killTimer(id);
+    const auto period =
+        std::chrono::steady_clock::duration(std::chrono::milliseconds(std::max<uint32_t>(periodMilliseconds, 1)));
+    timers.push_back({id, period, std::chrono::steady_clock::now() + period});
 }
 
 void SdlWindow::killTimer(uint32_t id)
 {
-    TimerSlot* slot = findTimer(id);
-    if (slot == nullptr) {
-        return;
+    std::erase_if(timers, [id](const RunningTimer& timer) { return timer.id == id; });
+}
+
+// One Timer message for a timer whose period has ended. Its next period
+// ends a whole number of periods after the last, so the pace holds; periods
+// a long frame has missed give no messages of their own: a late timer does
+// not queue up behind itself.
+bool SdlWindow::takeDueTimer(Message& message)
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (RunningTimer& timer : timers) {
+        if (timer.due > now) {
+            continue;
+        }
+        timer.due += timer.period;
+        if (timer.due <= now) {
+            timer.due = now + timer.period;
+        }
+        message = Message();
+        message.type = MessageType::Timer;
+        message.timerId = timer.id;
+        return true;
     }
-    SDL_RemoveTimer(slot->sdlTimer);
-    slot->active = false;
+    return false;
+}
+
+// How long the loop may sleep before a timer is due, rounded up to whole
+// milliseconds (SDL's wait counts in them); -1 without a timer.
+int SdlWindow::millisecondsToNextTimer() const
+{
+    if (timers.empty()) {
+        return -1;
+    }
+    auto next = timers.front().due;
+    for (const RunningTimer& timer : timers) {
+        next = std::min(next, timer.due);
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+    return int(std::max<int64_t>(0, left.count()));
 }
 
 void SdlWindow::invalidate()
@@ -478,20 +468,7 @@ void SdlWindow::translate(const SDL_Event& event)
         translateMouse(event);
         return;
     default:
-        break;
-    }
-    if (event.type == timerEventType) {
-        for (auto& slot : timers) {
-            if (slot->id == uint32_t(event.user.code)) {
-                slot->pending = false;
-            }
-        }
-        if (findTimer(uint32_t(event.user.code)) != nullptr && window != nullptr) {
-            Message message;
-            message.type = MessageType::Timer;
-            message.timerId = uint32_t(event.user.code);
-            waiting.push_back(message);
-        }
+        return;
     }
 }
 
@@ -514,9 +491,9 @@ void SdlWindow::clientResized(int32_t width, int32_t height)
     waiting.push_back(message);
 }
 
-// Messages already translated first; then whatever SDL has waiting; a
-// pending paint only once nothing else is waiting; then sleep until SDL has
-// something.
+// Messages already translated first; then whatever SDL has waiting; then
+// a timer whose period has ended; a pending paint only once nothing else is
+// waiting; then sleep until SDL has something or the next timer is due.
 bool SdlWindow::getMessage(Message& message)
 {
     for (;;) {
@@ -542,6 +519,9 @@ bool SdlWindow::getMessage(Message& message)
             translate(event);
             continue;
         }
+        if (window != nullptr && takeDueTimer(message)) {
+            return true;
+        }
         if (invalid && window != nullptr) {
             message = Message();
             message.type = MessageType::Paint;
@@ -553,7 +533,7 @@ bool SdlWindow::getMessage(Message& message)
             message = Message();
             return false;
         }
-        if (SDL_WaitEvent(&event)) {
+        if (SDL_WaitEventTimeout(&event, millisecondsToNextTimer()) != 0) {
             translate(event);
         }
     }
@@ -580,7 +560,28 @@ void SdlWindow::setPresentation(ScaleMode mode, int32_t pictureWidth, int32_t pi
 PaintSurface& SdlWindow::beginPaint()
 {
     invalid = false;
-    return presentation.picture();
+    paintedInPlace = windowPixelsToPaintOn();
+    return paintedInPlace ? *paintedInPlace : presentation.picture();
+}
+
+// The window surface's pixels, when the picture would be copied onto them
+// unchanged: no renderer, a scaled picture of exactly the drawable size,
+// and 0x00RRGGBB pixels that need no locking. Every paint of a scaled
+// picture covers all of it, so nothing is lost by not keeping it.
+std::optional<MemorySurface> SdlWindow::windowPixelsToPaintOn()
+{
+    const MemorySurface& picture = presentation.picture();
+    const ClientSize drawable = drawableSize();
+    if (renderer != nullptr || presentation.mode() == ScaleMode::None || drawable.width != picture.width() ||
+        drawable.height != picture.height()) {
+        return std::nullopt;
+    }
+    SDL_Surface* screen = SDL_GetWindowSurface(window);
+    if (screen == nullptr || screen->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(screen) ||
+        screen->w != picture.width() || screen->h != picture.height()) {
+        return std::nullopt;
+    }
+    return MemorySurface::over(static_cast<uint32_t*>(screen->pixels), screen->w, screen->h, screen->pitch);
 }
 
 // A window larger than the picture bound on a side (another program can
@@ -589,6 +590,11 @@ PaintSurface& SdlWindow::beginPaint()
 // window is smaller again, and says so once.
 void SdlWindow::endPaint()
 {
+    if (paintedInPlace) {
+        paintedInPlace.reset();
+        SDL_UpdateWindowSurface(window);
+        return;
+    }
     const ClientSize drawable = drawableSize();
     const Rect place = presentation.placement(drawable.width, drawable.height);
     if (place.width <= 0 || place.height <= 0) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +17,11 @@ union SDL_Event;
 
 namespace platform {
 
-// The real window, on SDL2. Registering the class starts SDL's video and
-// timer subsystems and makes the class name the X11 window class, so desktop
-// tools find the window by class and by title.
+// The real window, on SDL2. Registering the class starts SDL's video
+// subsystem and makes the class name the X11 window class, so desktop tools
+// find the window by class and by title. Timers are kept by the loop itself,
+// which sleeps in SDL's wait until the next one is due: the window runs on
+// the one thread, with no timer thread waking it through the display server.
 //
 // The picture lives in a Presentation between paints; each endPaint shows
 // it scaled nearest-neighbour onto the window's drawable area (its pixels,
@@ -29,7 +31,10 @@ namespace platform {
 //   where a real GPU draws it;
 // - otherwise the window surface: the picture blitted, scaled, into the
 //   window's own pixels and sent to the display server, with no OpenGL at
-//   all. A software OpenGL would cost a thread per core for one quad.
+//   all. A software OpenGL would cost a thread per core for one quad. Where
+//   the picture fills the window one to one (its first size) and the window's
+//   pixels are the picture's own format, the paint goes straight into them,
+//   without the picture and the blit in between.
 // Vsync, or a renderer named in SDL_RENDER_DRIVER, asks for the renderer
 // whatever draws it.
 class SdlWindow final : public Window {
@@ -63,19 +68,15 @@ public:
     void messageBox(const std::string& text, const std::string& caption) override;
     std::string lastError() const override;
 
-    // One running SDL timer. The SDL timer thread pushes one event per
-    // period unless the previous one is still waiting; the loop clears the
-    // flag when it takes the event. Slots live as long as the window, so a
-    // callback racing a killTimer never touches freed memory.
-    struct TimerSlot {
-        uint32_t eventType = 0;
+private:
+    // A running timer: when its next period ends. The loop's own wait ends
+    // then, so no thread of SDL's runs to wake it.
+    struct RunningTimer {
         uint32_t id = 0;
-        int sdlTimer = 0;
-        std::atomic<bool> active{false};
-        std::atomic<bool> pending{false};
+        std::chrono::steady_clock::duration period;
+        std::chrono::steady_clock::time_point due;
     };
 
-private:
     void translate(const SDL_Event& event);
     void translateKey(const SDL_Event& event);
     void translateMouse(const SDL_Event& event);
@@ -83,13 +84,14 @@ private:
     bool chooseRenderer();
     void presentThroughRenderer(const Rect& place);
     void presentThroughSurface(const Rect& place, int32_t drawableWidth, int32_t drawableHeight);
+    std::optional<MemorySurface> windowPixelsToPaintOn();
     void applyOuterRectangle();
     void queue(MessageType type, int32_t virtualKey = 0, uint32_t modifiers = 0);
-    TimerSlot* findTimer(uint32_t id);
+    bool takeDueTimer(Message& message);
+    int millisecondsToNextTimer() const;
 
     WindowClass windowClass;
     bool sdlStarted = false;
-    uint32_t timerEventType = 0;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -102,8 +104,9 @@ private:
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
     Presentation presentation;
+    std::optional<MemorySurface> paintedInPlace;   // the window's pixels, between beginPaint and endPaint
     std::deque<Message> waiting;
-    std::vector<std::unique_ptr<TimerSlot>> timers;
+    std::vector<RunningTimer> timers;
     bool invalid = false;
     bool quitPosted = false;
     int32_t quitCode = 0;

@@ -154,4 +154,33 @@ TEST(MemorySurface, ResizeErasesEverythingToTheBackground)
     }
 }
 
+// Drawn in place on pixels of its own pitch (a window's), the surface
+// writes its own width of each row and nothing of the rows' padding, and
+// cannot be resized over them. 9 columns: two groups of four and one more.
+TEST(MemorySurface, DrawsInPlaceOnPixelsItDoesNotOwn)
+{
+    constexpr int32_t width = 9;
+    constexpr int32_t height = 3;
+    constexpr int32_t rowPixels = 11;
+    constexpr uint32_t untouched = 0xABCDEF;
+    std::vector<uint32_t> pixels(size_t(rowPixels * height), untouched);
+    MemorySurface surface = MemorySurface::over(pixels.data(), width, height, rowPixels * 4);
+    ASSERT_EQ(surface.pitch(), rowPixels * 4);
+    const TestBitmap bitmap(width, height, false);
+    surface.drawBitmap(0, 0, bitmap.header, bitmap.bytes.data());
+    surface.moveTo(0, height - 1);
+    surface.lineTo(width, height - 1);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < rowPixels; ++x) {
+            const uint32_t expected = x >= width ? untouched
+                                      : y == height - 1 ? MemorySurface::Black
+                                                        : TestBitmap::expected(x, y);
+            EXPECT_EQ(pixels[size_t(y * rowPixels + x)], expected) << "at " << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(surface.resize(4, 4));
+    EXPECT_EQ(surface.width(), width);
+    EXPECT_EQ(surface.data(), pixels.data());
+}
+
 }  // namespace
