@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 #include <memory>
@@ -22,11 +21,12 @@ constexpr int tileCount = 300;
 constexpr int tilesPerRow = 20;
 
 // 300 square wall tiles side by side in the plane z = 0, each showing one
-// size x size texture once, in one zone weighted (0.3, 0.2, 0.5) with four
-// lights in front of the wall, so every tile is lit and gets a light map.
+// size x size texture once, in one zone of the map weighted (0.3, 0.2, 0.5)
+// with four lights in front of the wall, so every tile is lit and gets a
+// light map.
 class BakeWorld {
 public:
-    explicit BakeWorld(int size)
+    explicit BakeWorld(int size) : tiles(wallZone().tiles)
     {
         MaterialManager* materials = MaterialManager::instance();
         materials->clear();
@@ -70,6 +70,7 @@ public:
 
     ~BakeWorld()
     {
+        Map::instance()->clear();
         delete LightManager::instance();
         MaterialManager::instance()->clear();
     }
@@ -82,7 +83,18 @@ public:
     }
 
     platform::ScopedVirtualClock clock;
-    std::vector<std::unique_ptr<Tile>> tiles;
+    std::vector<std::unique_ptr<Tile>>& tiles;
+
+private:
+    // The map's one zone, emptied.
+    static Zone& wallZone()
+    {
+        Map* map = Map::instance();
+        map->clear();
+        map->zones.push_back(std::make_unique<Zone>());
+        map->zones.back()->id = 1;
+        return *map->zones.back();
+    }
 };
 
 void BM_SampleTiles(benchmark::State& state)
@@ -133,22 +145,18 @@ void BM_WholeBake(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * tileCount);
 }
 
-// The sampling pass as the map runs it with threads (argument 1): the plans
-// in tile order on this thread, then the samples shared out over the pool.
+// The sampling pass as the map runs it over argument 1 threads.
 void BM_SampleTilesThreads(benchmark::State& state)
 {
     BakeWorld world(int(state.range(0)));
-    LightManager* lights = LightManager::instance();
+    Map* map = Map::instance();
     WorkerPool pool(int32_t(state.range(1)));
-    std::vector<LightManager::SamplePlan> plans;
+    map->bake.setWorkers(&pool);
     for (auto _ : state) {
-        plans.clear();
-        lights->deferredSamples = &plans;
-        world.sampleAll();
-        lights->deferredSamples = nullptr;
-        pool.runOver(plans.size(), [&](int32_t, size_t i) { LightManager::takeSamples(plans[i]); });
+        map->initTileLighting();
         benchmark::DoNotOptimize(world.tiles.front()->lightSamples);
     }
+    map->bake.setWorkers(nullptr);
     state.SetItemsProcessed(state.iterations() * tileCount);
 }
 

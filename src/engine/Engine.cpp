@@ -98,10 +98,10 @@ void Engine::calcLightMap() { map->calcLightMap(); }
 void Engine::setThreads(int32_t count)
 {
     renderer->setWorkers(nullptr);
-    map->workers = nullptr;
+    map->bake.setWorkers(nullptr);
     workers = std::make_unique<WorkerPool>(count);
     renderer->setWorkers(workers.get());
-    map->workers = workers.get();
+    map->bake.setWorkers(workers.get());
 }
 
 bool Engine::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels)

@@ -99,14 +99,15 @@ private:
     void buildViewMatrices();
     void drawStatistics();
     void traverse(int32_t zoneId, Frustum* frustum, int depth);
-    void traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frustum, int depth);
+    void traverseZoneAsItems(const Zone& zone, int32_t zoneId, Frustum* frustum, int depth);
     bool moveIntoView(Tile& tile, const Frustum& frustum, Matrix& animation) const;
     // Clips a tile just moved into view and maps its texels, as drawing does
     // later, when nothing done before drawing can change either: false for
     // a portal (the traversal clips portals to the frustum it sees them
-    // through) and for a material whose frame only this thread may ask for.
+    // through) and for a material whose frame is asked of the clock (the
+    // tile pass asks that, in list order).
     bool clipAndMapWhenSeen(Tile& tile);
-    // How far the frame's first shared-out traversal job took a sky face.
+    // How far the frame's first traversal handed out as items took a sky face.
     enum SkyFace : uint8_t { SkyFaceHidden, SkyFaceSeen, SkyFaceMapped };
     // The sky pass's turn, facing and frustum tests and clip of a face:
     // false when it is not seen.
@@ -138,7 +139,7 @@ private:
     std::vector<TilePrep> tilePreps;
     uint64_t frameCount = 0;
     // Below this many tiles to clip, handing them out as items costs more
-    // than clipping them on the calling thread.
+    // than clipping them one after another.
     static constexpr size_t tilesClippedInParallel = 4;
     // A frustum as a viewport makes it, untouched, and one per portal depth
     // made from it for each portal followed: only one portal per depth is
@@ -147,7 +148,7 @@ private:
     std::vector<Frustum> portalFrusta;
     // A zone of at least this many tiles has them moved into view as items
     // (fewer cost more to hand out); which were seen, per portal depth.
-    static constexpr size_t tilesSeenInParallel = 32;
+    static constexpr size_t tilesSeenAsItems = 32;
     std::vector<std::vector<uint8_t>> seenAtDepth = std::vector<std::vector<uint8_t>>(MaxPortalDepth);
     int zoneVisits = 0;
     size_t tileEntries = 0;

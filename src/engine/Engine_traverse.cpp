@@ -36,8 +36,8 @@ void Engine::traverse(int32_t zoneId, Frustum* frustum, int depth)
     }
     ++zoneVisits;
     tileEntries += zone->tiles.size();
-    if (zone->tiles.size() >= tilesSeenInParallel) {
-        traverseInParallel(*zone, zoneId, frustum, depth);
+    if (zone->tiles.size() >= tilesSeenAsItems) {
+        traverseZoneAsItems(*zone, zoneId, frustum, depth);
         return;
     }
     for (const auto& owned : zone->tiles) {
@@ -50,13 +50,13 @@ void Engine::traverse(int32_t zoneId, Frustum* frustum, int depth)
 
 // Camera space and the facing and frustum tests read the frustum and write
 // only the tile; a tile comes out the same however often and wherever it is
-// moved within a frame. So the zone's tiles are moved and tested on all threads,
-// and then followed and listed in order on this one: a portal's recursion
-// may move this zone's tiles again, to the same place. The thread that moves
-// a tile into view also prepares it for drawing when it can, while the tile
-// is in its cache. The frame's first such job also turns and clips the sky's
-// faces, which depend on nothing the traversal does, for the sky pass.
-void Engine::traverseInParallel(const Zone& zone, int32_t zoneId, Frustum* frustum, int depth)
+// moved within a frame. So the zone's tiles are moved and tested as items,
+// and then followed and listed in order here: a portal's recursion may move
+// this zone's tiles again, to the same place. The item that moves a tile
+// into view also prepares it for drawing when it can, while the tile is in
+// the cache. The frame's first such run of items also turns and clips the
+// sky's faces, which depend on nothing the traversal does, for the sky pass.
+void Engine::traverseZoneAsItems(const Zone& zone, int32_t zoneId, Frustum* frustum, int depth)
 {
     enum Sight : uint8_t { Unseen, Seen, SeenPrepared };
     std::vector<uint8_t>& seen = seenAtDepth[size_t(depth)];

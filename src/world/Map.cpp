@@ -1,6 +1,5 @@
 #include "world/Map.h"
 
-#include "platform/WorkerPool.h"
 #include "world/AnimationManager.h"
 
 namespace {

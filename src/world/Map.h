@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lighting/LightBake.h"
 #include "world/Zone.h"
 
 // The world: the zones in file order, and the three passes that prepare them
 // after loading.
-class WorkerPool;
 
 class Map {
 public:
@@ -34,10 +34,9 @@ public:
     void calcLightMap();
 
     std::vector<std::unique_ptr<Zone>> zones;
-    // The threads that sample and spread the light of the tiles, lent by the
-    // engine (null or a pool of one: the calling thread alone); the results
-    // do not depend on them.
-    WorkerPool* workers = nullptr;
+    // Runs the lighting passes' per-tile work on what the engine lends it;
+    // the results do not depend on that.
+    LightBake bake;
 
 private:
     Map() = default;

@@ -1,6 +1,7 @@
 // The light bake does not depend on the threads that run it: every tile's
 // light, samples and light map, and the order maps and light zones are made
-// in, are those of the bake on the calling thread alone.
+// in, are those of LightManager::prepareTile and buildLightMap called tile by
+// tile in zone and tile order, on a pool of one as on many threads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,23 +30,18 @@ struct Baked {
     std::vector<size_t> mapOfTile;
 };
 
-Baked bake(const io::WorldDescription& world, int32_t threads)
+// What the bake left in the engine's map and light manager.
+Baked bakedBy(const Engine& engine)
 {
-    platform::ScopedVirtualClock clock;
-    const std::string path = testworld::writeTemp(world, "bake.dat");
-    testworld::EngineSession session;
-    Canvas3D& canvas = session.canvas();
-    canvas.engine->setThreads(threads);
-    EXPECT_TRUE(canvas.loadWorld(path.c_str()));
     Baked out;
-    const LightManager& lights = *canvas.engine->lightManager;
+    const LightManager& lights = *engine.lightManager;
     for (const auto& zone : lights.zones) {
         out.zoneIds.push_back(zone->id);
     }
     for (const auto& map : lights.lightMaps) {
         out.maps.emplace_back(map->data.begin(), map->data.end());
     }
-    for (const auto& zone : canvas.engine->map->zones) {
+    for (const auto& zone : engine.map->zones) {
         for (const auto& tile : zone->tiles) {
             out.samples.insert(out.samples.end(), std::begin(tile->lightSamples), std::end(tile->lightSamples));
             out.lit.push_back(tile->lit);
@@ -61,6 +57,41 @@ Baked bake(const io::WorldDescription& world, int32_t threads)
         }
     }
     return out;
+}
+
+// The world loaded and baked by the map's passes over this many threads.
+Baked bake(const io::WorldDescription& world, int32_t threads)
+{
+    platform::ScopedVirtualClock clock;
+    const std::string path = testworld::writeTemp(world, "bake.dat");
+    testworld::EngineSession session;
+    Canvas3D& canvas = session.canvas();
+    canvas.engine->setThreads(threads);
+    EXPECT_TRUE(canvas.loadWorld(path.c_str()));
+    return bakedBy(*canvas.engine);
+}
+
+// The world loaded, then lit tile by tile with the light manager alone.
+Baked bakeTileByTile(const io::WorldDescription& world)
+{
+    platform::ScopedVirtualClock clock;
+    const std::string path = testworld::writeTemp(world, "bake.dat");
+    testworld::EngineSession session;
+    Engine& engine = *session.canvas().engine;
+    EXPECT_TRUE(engine.loadWorld(path.c_str()));
+    engine.resolveAnimations();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& zone : engine.map->zones) {
+            for (const auto& tile : zone->tiles) {
+                if (pass == 0) {
+                    engine.lightManager->prepareTile(*tile);
+                } else if (tile->lit == 1) {
+                    engine.lightManager->buildLightMap(*tile);
+                }
+            }
+        }
+    }
+    return bakedBy(engine);
 }
 
 // The large world with a third of its tiles naming zones the light section
@@ -83,20 +114,20 @@ io::WorldDescription mixedLightWorld()
     return world;
 }
 
-TEST(ParallelBake, GivesEveryTileTheSingleThreadLightAndMapsInBuildOrder)
+TEST(ParallelBake, GivesEveryTileItsTileByTileLightAndMapsInBuildOrder)
 {
     for (const io::WorldDescription& world : {io::buildDemoWorld(), io::buildLargeWorld(9, 9), mixedLightWorld()}) {
-        const Baked single = bake(world, 1);
-        ASSERT_FALSE(single.maps.empty());
-        for (int32_t threads : {2, 5, 16}) {
+        const Baked tileByTile = bakeTileByTile(world);
+        ASSERT_FALSE(tileByTile.maps.empty());
+        for (int32_t threads : {1, 2, 5, 16}) {
             SCOPED_TRACE(::testing::Message() << "threads " << threads);
-            const Baked parallel = bake(world, threads);
-            EXPECT_EQ(parallel.zoneIds, single.zoneIds);
-            EXPECT_EQ(parallel.levels, single.levels);
-            EXPECT_EQ(parallel.samples, single.samples);
-            EXPECT_EQ(parallel.lit, single.lit);
-            EXPECT_EQ(parallel.mapOfTile, single.mapOfTile);
-            EXPECT_EQ(parallel.maps, single.maps);
+            const Baked baked = bake(world, threads);
+            EXPECT_EQ(baked.zoneIds, tileByTile.zoneIds);
+            EXPECT_EQ(baked.levels, tileByTile.levels);
+            EXPECT_EQ(baked.samples, tileByTile.samples);
+            EXPECT_EQ(baked.lit, tileByTile.lit);
+            EXPECT_EQ(baked.mapOfTile, tileByTile.mapOfTile);
+            EXPECT_EQ(baked.maps, tileByTile.maps);
         }
     }
 }
