@@ -352,7 +352,7 @@ void Renderer::planQueuedTriangles()
         const Coverage coverage = queue.coverageOf(triangle);
         TextureMapper& mapper = *workers[size_t(part)];
         mapper.setCoverage(coverage, coverageMask.data());
-        mapper.planTriangle(queue, triangle, part, height, focal, frameBuffer, depthFor(coverage), width);
+        queue.planTriangle(triangle, part, mapper, height, focal, frameBuffer, depthFor(coverage), width);
     });
     surfaceCache->endPending();
 }

@@ -64,4 +64,14 @@ struct EdgeSteps {
     float leftDuw = 0.0f;
     float leftDvw = 0.0f;
 };
-struct EdgeState : EdgesAt, EdgeSteps {};
+struct EdgeState : EdgesAt, EdgeSteps {
+    // On to the next scan line.
+    void step()
+    {
+        leftX += leftDx;
+        rightX += rightDx;
+        leftW += leftDw;
+        leftUw += leftDuw;
+        leftVw += leftDvw;
+    }
+};
