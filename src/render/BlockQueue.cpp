@@ -138,3 +138,11 @@ void BlockQueue::planTriangle(uint32_t index, int32_t thread, TextureMapper& map
         planned.setup = mapper.spanSetup();
     }
 }
+
+void BlockQueue::drawTriangle(uint32_t index, TextureMapper& mapper, int32_t height, float focal, uint8_t* frame,
+                              float* depth, int32_t width) const
+{
+    Triangle built;
+    mapper.drawTriangleFrom(triangles[index].surface, height, focal, triangleToPlan(index, built), frame, depth,
+                            width);
+}

@@ -98,6 +98,17 @@ public:
     void planTriangle(uint32_t index, int32_t thread, TextureMapper& mapper, int32_t height, float focal,
                       uint8_t* frameBuffer, float* depthBuffer, int32_t width);
 
+    // Draws triangle `index` at once with the mapper, as planning and
+    // replaying it would.
+    void drawTriangle(uint32_t index, TextureMapper& mapper, int32_t height, float focal, uint8_t* frameBuffer,
+                      float* depthBuffer, int32_t width) const;
+    // Calls clear(clears) or draw(triangle) for every queued step, in the
+    // order queued, as one block covering the whole picture, then forgets the
+    // steps: later steps start afresh, and the triangles put aside for later
+    // stay to be placed.
+    template <class Clear, class Draw>
+    void replayInOrder(const Clear& clear, const Draw& draw);
+
     // Calls clear(clears) or draw(piece, steps, setup) for every queued step
     // touching the block, in the order queued.
     template <class Clear, class Draw>
@@ -160,4 +171,19 @@ void BlockQueue::replayBlock(int32_t block, const Clear& clear, const Draw& draw
             }
         }
     }
+}
+
+template <class Clear, class Draw>
+void BlockQueue::replayInOrder(const Clear& clear, const Draw& draw)
+{
+    for (const Step& step : steps) {
+        if (step.clears != 0) {
+            clear(step.clears);
+            continue;
+        }
+        for (uint32_t t = step.firstTriangle; t < step.endTriangle; ++t) {
+            draw(t);
+        }
+    }
+    steps.clear();
 }

@@ -100,11 +100,7 @@ void Renderer::clearDepth()
     if (advanceBackdrop(BackdropEvent::DepthCleared) == BackdropState::Waiting) {
         clears |= BlockQueue::CoverageMask;
     }
-    if (pool) {
-        queue.addClear(clears);
-        return;
-    }
-    clearRows(0, height, clears);
+    queue.addClear(clears);
 }
 
 // Scan lines count from the bottom of the picture, buffer rows from its top.
@@ -165,25 +161,12 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
     const bool covered = backdropState == BackdropState::Covered || backdropState == BackdropState::Planned;
     const Coverage coverage = covered ? Coverage::Marks : Coverage::Ignored;
     // Before the first viewport there is nothing to draw into.
-    if (frustum && pool && frameBuffer) {
+    if (frustum && frameBuffer) {
         queueFans(tiles, coverage);
         if (backdropState == BackdropState::Covered) {
             queueBackdropForPlanning();
         }
         planQueuedTriangles();
-    } else if (frustum) {
-        fillPendingSurfaces();
-        textureMapper->setCoverage(coverage, coverageMask.data());
-        const float focal = float(frustum->focal);
-        for (Tile* tile : tiles) {
-            tile->buildTriangles();
-            const int32_t count = std::min(tile->triangleCount, int32_t(tile->triangles.size()));
-            for (int32_t i = 0; i < count; ++i) {
-                textureMapper->drawTriangle(height, focal, tile->triangles[size_t(i)], frameBuffer,
-                                            depthBuffer.data(), width);
-            }
-        }
-        textureMapper->setCoverage(Coverage::Ignored, nullptr);
     }
     surfaceCache->endFrame();
 }
@@ -232,23 +215,13 @@ void Renderer::drawWaitingBackdrop()
     const uint8_t clears = coverage == Coverage::Under ? 0 : BlockQueue::Depth;
     if (state == BackdropState::Planned) {
         queue.addTriangles(backdropFirst, backdropFirst + uint32_t(backdrop.size()));
-    } else if (pool) {
+    } else {
         if (clears != 0) {
             queue.addClear(clears);
         }
         for (const BackdropTriangle& put : backdrop) {
             queue.addTriangle(put.triangle, put.surface, coverage);
         }
-    } else {
-        clearRows(0, height, clears);
-        fillPendingSurfaces();
-        textureMapper->setCoverage(coverage, coverageMask.data());
-        const float focal = float(frustum->focal);
-        for (const BackdropTriangle& put : backdrop) {
-            textureMapper->drawTriangleFrom(put.surface, height, focal, put.triangle, frameBuffer,
-                                            depthFor(coverage), width);
-        }
-        textureMapper->setCoverage(Coverage::Ignored, nullptr);
     }
     backdrop.clear();
 }
@@ -315,14 +288,34 @@ void Renderer::queueFans(const std::vector<Tile*>& tiles, Coverage coverage)
 void Renderer::flush()
 {
     drawWaitingBackdrop();
-    if (queue.empty()) {
-        return;
+    if (!queue.empty()) {
+        if (!pool) {
+            drawQueuedInOrder();
+        } else {
+            if (queue.hasUnplanned() || surfaceCache->hasPending()) {
+                planQueuedTriangles();
+            }
+            drawQueuedBlocks();
+        }
     }
-    if (queue.hasUnplanned() || surfaceCache->hasPending()) {
-        planQueuedTriangles();
-    }
-    drawQueuedBlocks();
     queue.reset(height);
+}
+
+// One part draws the picture as one block: each step at once, in the order
+// queued, which is the order every block replays. Nothing needs planning,
+// and the steps drawn go, so later ones are drawn by the next call.
+void Renderer::drawQueuedInOrder()
+{
+    fillPendingSurfaces();
+    const float focal = frustum ? float(frustum->focal) : 0.0f;
+    queue.replayInOrder([&](uint8_t clears) { clearRows(0, height, clears); },
+                        [&](uint32_t triangle) {
+                            const Coverage coverage = queue.coverageOf(triangle);
+                            textureMapper->setCoverage(coverage, coverageMask.data());
+                            queue.drawTriangle(triangle, *textureMapper, height, focal, frameBuffer,
+                                               depthFor(coverage), width);
+                        });
+    textureMapper->setCoverage(Coverage::Ignored, nullptr);
 }
 
 // Each thread first draws a run of neighbouring half blocks of its own (they
@@ -340,6 +333,10 @@ void Renderer::drawQueuedBlocks()
 // a job of their own would cost the threads one more meeting.
 void Renderer::planQueuedTriangles()
 {
+    if (!pool) {
+        drawQueuedInOrder();
+        return;
+    }
     const float focal = frustum ? float(frustum->focal) : 0.0f;
     const uint32_t first = queue.preparePlans(pool->size());
     const size_t triangles = queue.triangleCount() - first;

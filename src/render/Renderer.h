@@ -27,10 +27,11 @@ public:
     // False (and nothing set up) when the depth buffer cannot be allocated or
     // the size has no pixels.
     bool setViewport(int32_t width, int32_t height, uint8_t* frameBuffer);
-    // With several threads, depth clears and tile lists are queued and drawn
-    // together by flush, which drawParticles and drawTexts call first; when
-    // drawTiles returns it is done with the tiles and the surface cache (the
-    // tiles' triangles are set up then, on all threads).
+    // Depth clears and tile lists are queued, whatever the number of
+    // threads; when drawTiles returns it is done with the tiles and the
+    // surface cache (on one thread the queue is drawn then, on several the
+    // triangles are set up then and the blocks drawn by flush, which
+    // drawParticles and drawTexts call first).
     void clearDepth();
     void drawTiles(const std::vector<Tile*>& tiles);
     // The picture of clearDepth then drawTiles, for tiles that the next depth
@@ -47,8 +48,8 @@ public:
 
     // The threads that draw tiles, lent by the engine: with more than one,
     // they share the picture out in blocks of scan lines; without (null or a
-    // pool of one), the texture mapper draws alone, on the calling thread, at
-    // once. The picture is the same either way. The pool must outlive its use
+    // pool of one), the calling thread draws the queue as one block, each
+    // step at once in the order queued. The picture is the same either way. The pool must outlive its use
     // here (set null before it goes).
     void setWorkers(WorkerPool* pool);
     // work(i) for every i below count, once each, in any order and on any
@@ -89,6 +90,7 @@ private:
     void queueBackdropForPlanning();
     float* depthFor(Coverage coverage);
     void planQueuedTriangles();
+    void drawQueuedInOrder();
     void drawQueuedBlocks();
     void drawBlock(TextureMapper& mapper, int32_t block);
     // Scan lines first .. end - 1 of the buffers a clear step names.

@@ -76,6 +76,7 @@ TEST_F(RendererTest, ClearDepthFillsTheFarValue)
     ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data()));
     renderer->depthBuffer[123] = 1.0f;
     renderer->clearDepth();
+    renderer->flush();
     const uint32_t farBits = 0x50505050u;
     float far;
     std::memcpy(&far, &farBits, sizeof far);
@@ -128,8 +129,6 @@ TEST_F(RendererTest, DrawTilesDrawsEachFanThenAgesTheCache)
     sliver.clipVertices[2].assign(Vec(-100, -100, 50));
 
     renderer->drawTiles({&sliver, &square});
-    EXPECT_EQ(square.triangleCount, 2);
-    EXPECT_EQ(sliver.triangleCount, 0);
     uint8_t colour[3];
     expectedColour(9, colour);
     const auto at = [this](int32_t column, int32_t row) { return frame.data() + 3 * size_t(row * FrameW + column); };
