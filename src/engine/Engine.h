@@ -49,7 +49,8 @@ public:
     void initTileLighting();
     void calcLightMap();
     // False when the depth buffer cannot be allocated: the engine stays not ready.
-    bool setViewport(int32_t width, int32_t height, uint8_t* pixels);
+    // The frame's rows are `pitch` bytes apart (3 * width or more).
+    bool setViewport(int32_t width, int32_t height, uint8_t* pixels, int32_t pitch);
     void renderFrame();
     bool handleAction(bool down, int32_t action);
     void traverseZone(int32_t zoneId, Frustum* frustum);

@@ -122,8 +122,7 @@ const Triangle& BlockQueue::triangleToPlan(uint32_t index, Triangle& built) cons
     return built;
 }
 
-void BlockQueue::planTriangle(uint32_t index, int32_t thread, TextureMapper& mapper, int32_t height, float focal,
-                              uint8_t* frame, float* depth, int32_t width)
+void BlockQueue::planTriangle(uint32_t index, int32_t thread, TextureMapper& mapper, const FrameView& view)
 {
     Planned& planned = plans[index];
     planned.halfCount = 0;
@@ -132,17 +131,14 @@ void BlockQueue::planTriangle(uint32_t index, int32_t thread, TextureMapper& map
     planned.firstPiece = kept.size();
     Triangle built;
     PieceCutter cutter(planned, kept);
-    planned.drawn = mapper.walkTriangle(triangles[index].surface, height, focal, triangleToPlan(index, built),
-                                        frame, depth, width, cutter);
+    planned.drawn = mapper.walkTriangle(triangles[index].surface, triangleToPlan(index, built), view, cutter);
     if (planned.drawn) {
         planned.setup = mapper.spanSetup();
     }
 }
 
-void BlockQueue::drawTriangle(uint32_t index, TextureMapper& mapper, int32_t height, float focal, uint8_t* frame,
-                              float* depth, int32_t width) const
+void BlockQueue::drawTriangle(uint32_t index, TextureMapper& mapper, const FrameView& view) const
 {
     Triangle built;
-    mapper.drawTriangleFrom(triangles[index].surface, height, focal, triangleToPlan(index, built), frame, depth,
-                            width);
+    mapper.drawTriangleFrom(triangles[index].surface, triangleToPlan(index, built), view);
 }

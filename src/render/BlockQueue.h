@@ -95,13 +95,11 @@ public:
     // block's first line, kept among the pieces of `thread`. Triangles of one
     // queue may be planned on different threads at once, each with a mapper
     // of its own.
-    void planTriangle(uint32_t index, int32_t thread, TextureMapper& mapper, int32_t height, float focal,
-                      uint8_t* frameBuffer, float* depthBuffer, int32_t width);
+    void planTriangle(uint32_t index, int32_t thread, TextureMapper& mapper, const FrameView& view);
 
     // Draws triangle `index` at once with the mapper, as planning and
     // replaying it would.
-    void drawTriangle(uint32_t index, TextureMapper& mapper, int32_t height, float focal, uint8_t* frameBuffer,
-                      float* depthBuffer, int32_t width) const;
+    void drawTriangle(uint32_t index, TextureMapper& mapper, const FrameView& view) const;
     // Calls clear(clears) or draw(triangle) for every queued step, in the
     // order queued, as one block covering the whole picture, then forgets the
     // steps: later steps start afresh, and the triangles put aside for later

@@ -58,9 +58,9 @@ Renderer::~Renderer()
 // The depth buffers and the mask are allocated first, so a failure (or a
 // size without pixels) leaves the renderer as it was. The colour buffer is
 // filled with white once; frames never clear it.
-bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels)
+bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels, int32_t rowPitch)
 {
-    if (viewWidth <= 0 || viewHeight <= 0) {
+    if (viewWidth <= 0 || viewHeight <= 0 || rowPitch < 3 * int64_t(viewWidth)) {
         return false;
     }
     const size_t count = size_t(viewWidth) * size_t(viewHeight);
@@ -81,14 +81,16 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
     width = viewWidth;
     height = viewHeight;
     frameBuffer = pixels;
+    pitch = rowPitch;
     depthBuffer.swap(depth);
     backdropDepth.swap(otherDepth);
     coverageMask.swap(mask);
     queue.reset(height);
     delete frustum;
     frustum = new Frustum(width, height);
-    if (frameBuffer) {
-        std::memset(frameBuffer, 255, count * 3);
+    // The bytes after a row's pixels are none of the picture's.
+    for (int32_t row = 0; frameBuffer && row < height; ++row) {
+        std::memset(frameBuffer + size_t(row) * size_t(pitch), 255, size_t(width) * 3);
     }
     return true;
 }
@@ -238,9 +240,11 @@ void Renderer::queueBackdropForPlanning()
     advanceBackdrop(BackdropEvent::CoveringTilesQueued);
 }
 
-float* Renderer::depthFor(Coverage coverage)
+FrameView Renderer::viewFor(Coverage coverage)
 {
-    return coverage == Coverage::Under ? backdropDepth.data() : depthBuffer.data();
+    float* depth = coverage == Coverage::Under ? backdropDepth.data() : depthBuffer.data();
+    const float focal = frustum ? float(frustum->focal) : 0.0f;
+    return {frameBuffer, depth, width, height, pitch, focal};
 }
 
 // The fans are built and the surfaces found (which marks them used) here, on
@@ -307,13 +311,11 @@ void Renderer::flush()
 void Renderer::drawQueuedInOrder()
 {
     fillPendingSurfaces();
-    const float focal = frustum ? float(frustum->focal) : 0.0f;
     queue.replayInOrder([&](uint8_t clears) { clearRows(0, height, clears); },
                         [&](uint32_t triangle) {
                             const Coverage coverage = queue.coverageOf(triangle);
                             textureMapper->setCoverage(coverage, coverageMask.data());
-                            queue.drawTriangle(triangle, *textureMapper, height, focal, frameBuffer,
-                                               depthFor(coverage), width);
+                            queue.drawTriangle(triangle, *textureMapper, viewFor(coverage));
                         });
     textureMapper->setCoverage(Coverage::Ignored, nullptr);
 }
@@ -337,7 +339,6 @@ void Renderer::planQueuedTriangles()
         drawQueuedInOrder();
         return;
     }
-    const float focal = frustum ? float(frustum->focal) : 0.0f;
     const uint32_t first = queue.preparePlans(pool->size());
     const size_t triangles = queue.triangleCount() - first;
     pool->runOver(triangles + surfaceCache->pendingCount(), [&](int32_t part, size_t i) {
@@ -349,7 +350,7 @@ void Renderer::planQueuedTriangles()
         const Coverage coverage = queue.coverageOf(triangle);
         TextureMapper& mapper = *workers[size_t(part)];
         mapper.setCoverage(coverage, coverageMask.data());
-        queue.planTriangle(triangle, part, mapper, height, focal, frameBuffer, depthFor(coverage), width);
+        queue.planTriangle(triangle, part, mapper, viewFor(coverage));
     });
     surfaceCache->endPending();
 }
@@ -389,7 +390,7 @@ void Renderer::drawParticles(const std::vector<Partikel*>& particles)
         return;
     }
     for (Partikel* particle : particles) {
-        spriteMapper->drawParticle(frameBuffer, depthBuffer.data(), *particle, width, height);
+        spriteMapper->drawParticle(frameBuffer, depthBuffer.data(), *particle, width, height, pitch);
     }
 }
 
@@ -399,7 +400,7 @@ void Renderer::drawTexts(const std::vector<Text*>& texts)
     flush();
     for (const Text* text : texts) {
         if (text->string()) {
-            textMapper->drawText(frameBuffer, width, height, text->string(), text->x, text->y);
+            textMapper->drawText(frameBuffer, width, height, pitch, text->string(), text->x, text->y);
         }
     }
 }

@@ -24,9 +24,10 @@ public:
     static Renderer* instance();
     virtual ~Renderer();
 
-    // False (and nothing set up) when the depth buffer cannot be allocated or
-    // the size has no pixels.
-    bool setViewport(int32_t width, int32_t height, uint8_t* frameBuffer);
+    // The frame buffer's rows are `pitch` bytes apart (3 * width or more).
+    // False (and nothing set up) when the depth buffer cannot be allocated,
+    // the size has no pixels or the rows are too short for them.
+    bool setViewport(int32_t width, int32_t height, uint8_t* frameBuffer, int32_t pitch);
     // Depth clears and tile lists are queued, whatever the number of
     // threads; when drawTiles returns it is done with the tiles and the
     // surface cache (on one thread the queue is drawn then, on several the
@@ -66,6 +67,7 @@ public:
     int32_t height = 0;
     int32_t width = 0;
     uint8_t* frameBuffer = nullptr;
+    int32_t pitch = 0;
     std::vector<float> depthBuffer;
 
 private:
@@ -88,7 +90,8 @@ private:
     void drawWaitingBackdrop();
     // Queues a covered backdrop's triangles to be planned with the tiles.
     void queueBackdropForPlanning();
-    float* depthFor(Coverage coverage);
+    // The buffers triangles drawn with this coverage go into.
+    FrameView viewFor(Coverage coverage);
     void planQueuedTriangles();
     void drawQueuedInOrder();
     void drawQueuedBlocks();

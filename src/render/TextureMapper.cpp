@@ -86,8 +86,8 @@ void TextureMapper::drawTriangle(int32_t viewHeight, float viewFocal, const Tria
     if (!frame || !depth || viewWidth <= 0 || viewHeight <= 0) {
         return;
     }
-    drawTriangleFrom(SurfaceCache::instance()->find(triangle.surfaceId), viewHeight, viewFocal, triangle, frame,
-                     depth, viewWidth);
+    const FrameView view{frame, depth, viewWidth, viewHeight, 3 * viewWidth, viewFocal};
+    drawTriangleFrom(SurfaceCache::instance()->find(triangle.surfaceId), triangle, view);
 }
 
 struct TextureMapper::SpanDrawer final : RowSink {
@@ -96,18 +96,16 @@ struct TextureMapper::SpanDrawer final : RowSink {
     TextureMapper& mapper;
 };
 
-void TextureMapper::drawTriangleFrom(const Surface* found, int32_t viewHeight, float viewFocal,
-                                     const Triangle& triangle, uint8_t* frame, float* depth, int32_t viewWidth)
+void TextureMapper::drawTriangleFrom(const Surface* found, const Triangle& triangle, const FrameView& view)
 {
     SpanDrawer drawer(*this);
-    walkTriangle(found, viewHeight, viewFocal, triangle, frame, depth, viewWidth, drawer);
+    walkTriangle(found, triangle, view, drawer);
 }
 
-bool TextureMapper::walkTriangle(const Surface* found, int32_t viewHeight, float viewFocal,
-                                 const Triangle& triangle, uint8_t* frame, float* depth, int32_t viewWidth,
+bool TextureMapper::walkTriangle(const Surface* found, const Triangle& triangle, const FrameView& view,
                                  RowSink& sink)
 {
-    if (!prepare(found, viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
+    if (!prepare(found, triangle, view)) {
         return false;
     }
     walkEdges(sink);
@@ -132,11 +130,10 @@ void TextureMapper::drawPiece(int32_t first, int32_t end, const EdgesAt& at, con
     drawSpans(start, stop);
 }
 
-bool TextureMapper::prepare(const Surface* found, int32_t viewHeight, float viewFocal, const Triangle& triangle,
-                            uint8_t* frame, float* depth, int32_t viewWidth)
+bool TextureMapper::prepare(const Surface* found, const Triangle& triangle, const FrameView& view)
 {
     spans.surface = found;
-    if (!setUp(viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
+    if (!setUp(triangle, view)) {
         return false;
     }
     project(corner0, triangle.texU0, triangle.texV0, vertex[0]);
@@ -146,23 +143,24 @@ bool TextureMapper::prepare(const Surface* found, int32_t viewHeight, float view
     return computeGradients();
 }
 
-bool TextureMapper::setUp(int32_t viewHeight, float viewFocal, const Triangle& triangle, uint8_t* frame,
-                          float* depth, int32_t viewWidth)
+bool TextureMapper::setUp(const Triangle& triangle, const FrameView& view)
 {
     spans.transparentKey = triangle.transparentKey;
-    height = viewHeight;
+    height = view.height;
     spans.lastRow = height - 1;
-    spans.width = viewWidth;
-    focal = viewFocal;
+    spans.width = view.width;
+    spans.pitch = view.pitch;
+    focal = view.focal;
     corner0.assign(triangle.p0);
     corner1.assign(triangle.p1);
     corner2.assign(triangle.p2);
     texture = triangle.texture;
-    spans.frameBuffer = frame;
-    spans.depthBuffer = depth;
+    spans.frameBuffer = view.frameBuffer;
+    spans.depthBuffer = view.depthBuffer;
     spans.coverage = coverageMask ? coverage : Coverage::Ignored;
     spans.coverageMask = coverageMask;
-    if (!spans.frameBuffer || !spans.depthBuffer || spans.width <= 0 || height <= 0) {
+    if (!spans.frameBuffer || !spans.depthBuffer || spans.width <= 0 || height <= 0 ||
+        spans.pitch < 3 * spans.width) {
         return false;
     }
     if (!spans.surface || !texture) {
@@ -362,7 +360,6 @@ SpanTarget TextureMapper::spanTarget() const
 {
     SpanTarget target;
     target.depth = spans.depthBuffer;
-    target.frame = spans.frameBuffer;
     target.texels = spans.surface->pixels.data();
     target.shift = spans.surface->shift;
     target.mask = spans.coverageMask;
@@ -429,5 +426,6 @@ bool TextureMapper::startSpan(int32_t y, SpanRun& span) const
     }
     span.count = std::min(xe, spans.width) - x;
     span.index = size_t(spans.lastRow - y) * size_t(spans.width) + size_t(x);
+    span.frame = spans.frameBuffer + size_t(spans.lastRow - y) * size_t(spans.pitch - 3 * spans.width);
     return true;
 }

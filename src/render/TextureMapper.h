@@ -22,8 +22,8 @@ public:
                       float* depthBuffer, int32_t width);
     // The same with the surface found when the triangle was put aside (no
     // lookup now, so the surface's age is left alone).
-    void drawTriangleFrom(const Surface* surface, int32_t height, float focal, const Triangle& triangle,
-                          uint8_t* frameBuffer, float* depthBuffer, int32_t width);
+    // The frame's rows may be longer than 3 * width bytes (view.pitch).
+    void drawTriangleFrom(const Surface* surface, const Triangle& triangle, const FrameView& view);
     // A mapper of its own for a thread drawing queued pieces; not the single
     // instance.
     static std::unique_ptr<TextureMapper> createWorker();
@@ -42,8 +42,7 @@ public:
     // Sets the triangle up exactly as drawTriangleFrom does and hands its
     // scan lines to `sink` instead of drawing them; false (and nothing handed
     // on) when nothing would be drawn. spanSetup() is then what its spans need.
-    bool walkTriangle(const Surface* surface, int32_t height, float focal, const Triangle& triangle,
-                      uint8_t* frameBuffer, float* depthBuffer, int32_t width, RowSink& sink);
+    bool walkTriangle(const Surface* surface, const Triangle& triangle, const FrameView& view, RowSink& sink);
     const SpanSetup& spanSetup() const { return spans; }
 
     // The mask and what the triangles drawn or walked from now on do with it.
@@ -78,10 +77,8 @@ private:
     TextureMapper();
 
     // Set-up, projection, sorting and gradients; false when nothing is drawn.
-    bool prepare(const Surface* surface, int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer,
-                 float* depthBuffer, int32_t width);
-    bool setUp(int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer, float* depthBuffer,
-               int32_t width);
+    bool prepare(const Surface* surface, const Triangle& triangle, const FrameView& view);
+    bool setUp(const Triangle& triangle, const FrameView& view);
     void project(const Vec& corner, float u, float v, ProjectedVertex& out) const;
     void sortByRow();
     bool computeGradients();
