@@ -18,11 +18,12 @@ public:
     static TextureMapper* instance();
     virtual ~TextureMapper();
 
+    // Frame rows of exactly 3 * width bytes.
     void drawTriangle(int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer,
                       float* depthBuffer, int32_t width);
-    // The same with the surface found when the triangle was put aside (no
-    // lookup now, so the surface's age is left alone).
-    // The frame's rows may be longer than 3 * width bytes (view.pitch).
+    // The same with the surface found when the triangle was queued (no
+    // lookup now, so the surface's age is left alone), into a picture whose
+    // frame rows may be longer than 3 * width bytes (view.pitch).
     void drawTriangleFrom(const Surface* surface, const Triangle& triangle, const FrameView& view);
     // A mapper of its own for a thread drawing queued pieces; not the single
     // instance.
@@ -53,7 +54,6 @@ public:
     // thread: each line gets exactly the values the single walk gives it.
     void drawPiece(int32_t first, int32_t end, const EdgesAt& at, const EdgeSteps& steps, const SpanSetup& setup,
                    int32_t from, int32_t to);
-
 
     // The plain pixel-by-pixel span loop instead of the four-pixel one; both
     // give the same bytes.
