@@ -189,12 +189,6 @@ std::string resolutionProblem(Size size)
                std::to_string(Canvas3D::MinFrameHeight) + " to " + std::to_string(Canvas3D::MaxFrameWidth) + "x" +
                std::to_string(Canvas3D::MaxFrameHeight);
     }
-    if (size.width % 4 != 0) {
-        const int32_t below = size.width / 4 * 4;
-        return "the width of the resolution " + given + " is not a multiple of 4 (" + std::to_string(below) + "x" +
-               std::to_string(size.height) + " and " + std::to_string(below + 4) + "x" +
-               std::to_string(size.height) + " are)";
-    }
     return "";
 }
 

@@ -57,10 +57,8 @@ struct Size {
 // "WxH" with two whole numbers from 1, e.g. "1280x800".
 std::optional<Size> parseSize(const std::string& text);
 
-// The size the engine can render at: 320 x 200 up to 7680 x 4320, the width
-// a multiple of 4 (a frame row of 3 bytes per pixel then fills whole 32-bit
-// words, as the frame buffer's bitmap rows must). An empty string when the
-// size is good, else why not.
+// The size the engine can render at: 320 x 200 up to 7680 x 4320. An empty
+// string when the size is good, else why not.
 std::string resolutionProblem(Size size);
 // A --resolution value WxH that the engine can render at; false with why not.
 bool parseResolution(const std::string& value, Size& size, std::string& error);

@@ -70,7 +70,7 @@ bool Canvas3D::loadWorld(const char* path)
 bool Canvas3D::isFrameSize(int32_t frameWidth, int32_t frameHeight)
 {
     return frameWidth >= MinFrameWidth && frameWidth <= MaxFrameWidth && frameHeight >= MinFrameHeight &&
-           frameHeight <= MaxFrameHeight && frameWidth % 4 == 0;
+           frameHeight <= MaxFrameHeight;
 }
 
 // The new block is made and handed to the engine before the old one goes,
@@ -79,7 +79,7 @@ bool Canvas3D::setViewport(int32_t newClientWidth, int32_t newClientHeight, int3
 {
     std::vector<uint8_t> block;
     if (!isFrameSize(frameWidth, frameHeight) || !createFrameBuffer(block, frameWidth, frameHeight) ||
-        !engine->setViewport(frameWidth, frameHeight, block.data() + HeaderSize)) {
+        !engine->setViewport(frameWidth, frameHeight, block.data() + HeaderSize, strideOf(frameWidth))) {
         return false;
     }
     bitmap.swap(block);

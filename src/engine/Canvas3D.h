@@ -33,10 +33,9 @@ public:
     bool loadWorld(const char* path);
     // Creates the frame buffer of frameWidth x frameHeight and the engine's
     // viewport, centred in the client area. Called again (a new resolution),
-    // it replaces both. False when the size lies outside the limits above,
-    // its width is not a multiple of 4 (the engine's rows must be the
-    // bitmap's), or the buffers cannot be allocated: a first call leaves
-    // nothing to render, a later one keeps the previous frame and viewport.
+    // it replaces both. False when the size lies outside the limits above
+    // or the buffers cannot be allocated: a first call leaves nothing to
+    // render, a later one keeps the previous frame and viewport.
     bool setViewport(int32_t clientWidth, int32_t clientHeight, int32_t frameWidth = FrameWidth,
                      int32_t frameHeight = FrameHeight);
     static bool isFrameSize(int32_t frameWidth, int32_t frameHeight);

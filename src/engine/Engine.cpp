@@ -104,9 +104,9 @@ void Engine::setThreads(int32_t count)
     map->bake.setWorkers(workers.get());
 }
 
-bool Engine::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels)
+bool Engine::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels, int32_t pitch)
 {
-    if (!renderer->setViewport(viewWidth, viewHeight, pixels)) {
+    if (!renderer->setViewport(viewWidth, viewHeight, pixels, pitch)) {
         return false;
     }
     // A second viewport replaces the first frustum.

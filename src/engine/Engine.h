@@ -49,7 +49,8 @@ public:
     void initTileLighting();
     void calcLightMap();
     // False when the depth buffer cannot be allocated: the engine stays not ready.
-    bool setViewport(int32_t width, int32_t height, uint8_t* pixels);
+    // The frame's rows are `pitch` bytes apart (3 * width or more).
+    bool setViewport(int32_t width, int32_t height, uint8_t* pixels, int32_t pitch);
     void renderFrame();
     bool handleAction(bool down, int32_t action);
     void traverseZone(int32_t zoneId, Frustum* frustum);
@@ -140,7 +141,7 @@ private:
     uint64_t frameCount = 0;
     // Below this many tiles to clip, handing them out as items costs more
     // than clipping them one after another.
-    static constexpr size_t tilesClippedInParallel = 4;
+    static constexpr size_t tilesClippedAsItems = 4;
     // A frustum as a viewport makes it, untouched, and one per portal depth
     // made from it for each portal followed: only one portal per depth is
     // followed at a time.

@@ -125,7 +125,7 @@ void Engine::prepareVisibleTiles()
             prep.tile->computeTexCoords(prep.texture);
         }
     };
-    if (tilePreps.size() < tilesClippedInParallel) {
+    if (tilePreps.size() < tilesClippedAsItems) {
         for (const TilePrep& prep : tilePreps) {
             prepare(prep);
         }

@@ -275,13 +275,13 @@ bool Host::updateViewport(const platform::ClientSize& client)
 }
 
 // Following the window, the frame takes the drawable size within the
-// engine's limits, its width cut to a multiple of 4 (at most 3 columns less).
+// engine's limits.
 platform::ClientSize Host::frameSizeFor(const platform::ClientSize& drawable) const
 {
     if (!options.followWindow) {
         return {options.resolutionWidth, options.resolutionHeight};
     }
-    return {std::clamp(drawable.width / 4 * 4, Canvas3D::MinFrameWidth, Canvas3D::MaxFrameWidth),
+    return {std::clamp(drawable.width, Canvas3D::MinFrameWidth, Canvas3D::MaxFrameWidth),
             std::clamp(drawable.height, Canvas3D::MinFrameHeight, Canvas3D::MaxFrameHeight)};
 }
 

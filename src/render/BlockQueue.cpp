@@ -1,6 +1,37 @@
 #include "render/BlockQueue.h"
 
+#include <algorithm>
+
+#include "render/TextureMapper.h"
 #include "world/Tile.h"
+
+// Takes the scan lines of one half of a triangle at a time and keeps a piece
+// per block they cross, with the edges at the piece's first line.
+class BlockQueue::PieceCutter final : public TextureMapper::RowSink {
+public:
+    PieceCutter(Planned& into, std::vector<Piece>& kept) : planned(into), pieces(kept) {}
+
+    void rows(int32_t first, int32_t end, EdgeState& edges) override
+    {
+        Half& half = planned.halves[planned.halfCount++];
+        half.firstBlock = blockOf(first);
+        half.lastBlock = blockOf(end - 1);
+        half.firstPiece = uint32_t(pieces.size() - planned.firstPiece);
+        half.steps = edges;
+        int32_t y = first;
+        while (y < end) {
+            const int32_t blockEnd = std::min(end, (blockOf(y) + 1) * blockRows);
+            pieces.push_back({y, blockEnd, edges});
+            for (; y < blockEnd; ++y) {
+                edges.step();
+            }
+        }
+    }
+
+private:
+    Planned& planned;
+    std::vector<Piece>& pieces;
+};
 
 void BlockQueue::reset(int32_t height)
 {
@@ -89,4 +120,25 @@ const Triangle& BlockQueue::triangleToPlan(uint32_t index, Triangle& built) cons
     }
     input.fanOf->fanTriangle(input.index, input.fanTexture, built);
     return built;
+}
+
+void BlockQueue::planTriangle(uint32_t index, int32_t thread, TextureMapper& mapper, const FrameView& view)
+{
+    Planned& planned = plans[index];
+    planned.halfCount = 0;
+    planned.walkedBy = thread;
+    std::vector<Piece>& kept = pieces[size_t(thread)].value;
+    planned.firstPiece = kept.size();
+    Triangle built;
+    PieceCutter cutter(planned, kept);
+    planned.drawn = mapper.walkTriangle(triangles[index].surface, triangleToPlan(index, built), view, cutter);
+    if (planned.drawn) {
+        planned.setup = mapper.spanSetup();
+    }
+}
+
+void BlockQueue::drawTriangle(uint32_t index, TextureMapper& mapper, const FrameView& view) const
+{
+    Triangle built;
+    mapper.drawTriangleFrom(triangles[index].surface, triangleToPlan(index, built), view);
 }

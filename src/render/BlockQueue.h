@@ -8,6 +8,7 @@
 #include "render/Spans.h"
 #include "world/Triangle.h"
 
+class TextureMapper;
 class Tile;
 
 // A frame's drawing, queued so that several threads can share it out: the
@@ -81,17 +82,30 @@ public:
 
     // Makes room for the plans of the triangles queued since the last call
     // and for the pieces of `threads` threads, and returns the first of those
-    // triangles; then plan(i) of each may be written by any one thread, which
-    // resets it and adds the triangle's pieces to its own.
+    // triangles; then each may be planned by any one thread.
     uint32_t preparePlans(int32_t threads);
     bool hasUnplanned() const { return plannedEnd < triangles.size(); }
     uint32_t triangleCount() const { return uint32_t(triangles.size()); }
-    // The triangle to plan: the copy, or the fan's triangle built into `built`.
-    const Triangle& triangleToPlan(uint32_t index, Triangle& built) const;
-    const Surface* surfaceOf(uint32_t index) const { return triangles[index].surface; }
     Coverage coverageOf(uint32_t index) const { return triangles[index].coverage; }
     Planned& plan(uint32_t index) { return plans[index]; }
     std::vector<Piece>& piecesOf(int32_t thread) { return pieces[size_t(thread)].value; }
+    // Sets triangle `index` up with the mapper, with the surface found when
+    // it was queued, and instead of drawing it cuts the mapper's edge walk
+    // into pieces: per block of scan lines it covers, the edges at the
+    // block's first line, kept among the pieces of `thread`. Triangles of one
+    // queue may be planned on different threads at once, each with a mapper
+    // of its own.
+    void planTriangle(uint32_t index, int32_t thread, TextureMapper& mapper, const FrameView& view);
+
+    // Draws triangle `index` at once with the mapper, as planning and
+    // replaying it would.
+    void drawTriangle(uint32_t index, TextureMapper& mapper, const FrameView& view) const;
+    // Calls clear(clears) or draw(triangle) for every queued step, in the
+    // order queued, as one block covering the whole picture, then forgets the
+    // steps: later steps start afresh, and the triangles put aside for later
+    // stay to be placed.
+    template <class Clear, class Draw>
+    void replayInOrder(const Clear& clear, const Draw& draw);
 
     // Calls clear(clears) or draw(piece, steps, setup) for every queued step
     // touching the block, in the order queued.
@@ -109,6 +123,9 @@ private:
         int32_t index;
         Texture* fanTexture;
     };
+    class PieceCutter;
+    // The triangle to plan: the copy, or the fan's triangle built into `built`.
+    const Triangle& triangleToPlan(uint32_t index, Triangle& built) const;
     // The next triangle's place in the steps.
     void addStepTriangle();
     void addInput(const Triangle& triangle, const Surface* surface, Coverage coverage);
@@ -152,4 +169,19 @@ void BlockQueue::replayBlock(int32_t block, const Clear& clear, const Draw& draw
             }
         }
     }
+}
+
+template <class Clear, class Draw>
+void BlockQueue::replayInOrder(const Clear& clear, const Draw& draw)
+{
+    for (const Step& step : steps) {
+        if (step.clears != 0) {
+            clear(step.clears);
+            continue;
+        }
+        for (uint32_t t = step.firstTriangle; t < step.endTriangle; ++t) {
+            draw(t);
+        }
+    }
+    steps.clear();
 }

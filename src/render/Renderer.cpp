@@ -58,9 +58,9 @@ Renderer::~Renderer()
 // The depth buffers and the mask are allocated first, so a failure (or a
 // size without pixels) leaves the renderer as it was. The colour buffer is
 // filled with white once; frames never clear it.
-bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels)
+bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixels, int32_t rowPitch)
 {
-    if (viewWidth <= 0 || viewHeight <= 0) {
+    if (viewWidth <= 0 || viewHeight <= 0 || rowPitch < 3 * int64_t(viewWidth)) {
         return false;
     }
     const size_t count = size_t(viewWidth) * size_t(viewHeight);
@@ -81,14 +81,16 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
     width = viewWidth;
     height = viewHeight;
     frameBuffer = pixels;
+    pitch = rowPitch;
     depthBuffer.swap(depth);
     backdropDepth.swap(otherDepth);
     coverageMask.swap(mask);
     queue.reset(height);
     delete frustum;
     frustum = new Frustum(width, height);
-    if (frameBuffer) {
-        std::memset(frameBuffer, 255, count * 3);
+    // The bytes after a row's pixels are none of the picture's.
+    for (int32_t row = 0; frameBuffer && row < height; ++row) {
+        std::memset(frameBuffer + size_t(row) * size_t(pitch), 255, size_t(width) * 3);
     }
     return true;
 }
@@ -100,11 +102,7 @@ void Renderer::clearDepth()
     if (advanceBackdrop(BackdropEvent::DepthCleared) == BackdropState::Waiting) {
         clears |= BlockQueue::CoverageMask;
     }
-    if (pool) {
-        queue.addClear(clears);
-        return;
-    }
-    clearRows(0, height, clears);
+    queue.addClear(clears);
 }
 
 // Scan lines count from the bottom of the picture, buffer rows from its top.
@@ -165,25 +163,12 @@ void Renderer::drawTiles(const std::vector<Tile*>& tiles)
     const bool covered = backdropState == BackdropState::Covered || backdropState == BackdropState::Planned;
     const Coverage coverage = covered ? Coverage::Marks : Coverage::Ignored;
     // Before the first viewport there is nothing to draw into.
-    if (frustum && pool && frameBuffer) {
+    if (frustum && frameBuffer) {
         queueFans(tiles, coverage);
         if (backdropState == BackdropState::Covered) {
             queueBackdropForPlanning();
         }
         planQueuedTriangles();
-    } else if (frustum) {
-        fillPendingSurfaces();
-        textureMapper->setCoverage(coverage, coverageMask.data());
-        const float focal = float(frustum->focal);
-        for (Tile* tile : tiles) {
-            tile->buildTriangles();
-            const int32_t count = std::min(tile->triangleCount, int32_t(tile->triangles.size()));
-            for (int32_t i = 0; i < count; ++i) {
-                textureMapper->drawTriangle(height, focal, tile->triangles[size_t(i)], frameBuffer,
-                                            depthBuffer.data(), width);
-            }
-        }
-        textureMapper->setCoverage(Coverage::Ignored, nullptr);
     }
     surfaceCache->endFrame();
 }
@@ -232,23 +217,13 @@ void Renderer::drawWaitingBackdrop()
     const uint8_t clears = coverage == Coverage::Under ? 0 : BlockQueue::Depth;
     if (state == BackdropState::Planned) {
         queue.addTriangles(backdropFirst, backdropFirst + uint32_t(backdrop.size()));
-    } else if (pool) {
+    } else {
         if (clears != 0) {
             queue.addClear(clears);
         }
         for (const BackdropTriangle& put : backdrop) {
             queue.addTriangle(put.triangle, put.surface, coverage);
         }
-    } else {
-        clearRows(0, height, clears);
-        fillPendingSurfaces();
-        textureMapper->setCoverage(coverage, coverageMask.data());
-        const float focal = float(frustum->focal);
-        for (const BackdropTriangle& put : backdrop) {
-            textureMapper->drawTriangleFrom(put.surface, height, focal, put.triangle, frameBuffer,
-                                            depthFor(coverage), width);
-        }
-        textureMapper->setCoverage(Coverage::Ignored, nullptr);
     }
     backdrop.clear();
 }
@@ -265,9 +240,11 @@ void Renderer::queueBackdropForPlanning()
     advanceBackdrop(BackdropEvent::CoveringTilesQueued);
 }
 
-float* Renderer::depthFor(Coverage coverage)
+FrameView Renderer::viewFor(Coverage coverage)
 {
-    return coverage == Coverage::Under ? backdropDepth.data() : depthBuffer.data();
+    float* depth = coverage == Coverage::Under ? backdropDepth.data() : depthBuffer.data();
+    const float focal = frustum ? float(frustum->focal) : 0.0f;
+    return {frameBuffer, depth, width, height, pitch, focal};
 }
 
 // The fans are built and the surfaces found (which marks them used) here, on
@@ -315,14 +292,32 @@ void Renderer::queueFans(const std::vector<Tile*>& tiles, Coverage coverage)
 void Renderer::flush()
 {
     drawWaitingBackdrop();
-    if (queue.empty()) {
-        return;
+    if (!queue.empty()) {
+        if (!pool) {
+            drawQueuedInOrder();
+        } else {
+            if (queue.hasUnplanned() || surfaceCache->hasPending()) {
+                planQueuedTriangles();
+            }
+            drawQueuedBlocks();
+        }
     }
-    if (queue.hasUnplanned() || surfaceCache->hasPending()) {
-        planQueuedTriangles();
-    }
-    drawQueuedBlocks();
     queue.reset(height);
+}
+
+// One part draws the picture as one block: each step at once, in the order
+// queued, which is the order every block replays. Nothing needs planning,
+// and the steps drawn go, so later ones are drawn by the next call.
+void Renderer::drawQueuedInOrder()
+{
+    fillPendingSurfaces();
+    queue.replayInOrder([&](uint8_t clears) { clearRows(0, height, clears); },
+                        [&](uint32_t triangle) {
+                            const Coverage coverage = queue.coverageOf(triangle);
+                            textureMapper->setCoverage(coverage, coverageMask.data());
+                            queue.drawTriangle(triangle, *textureMapper, viewFor(coverage));
+                        });
+    textureMapper->setCoverage(Coverage::Ignored, nullptr);
 }
 
 // Each thread first draws a run of neighbouring half blocks of its own (they
@@ -340,7 +335,10 @@ void Renderer::drawQueuedBlocks()
 // a job of their own would cost the threads one more meeting.
 void Renderer::planQueuedTriangles()
 {
-    const float focal = frustum ? float(frustum->focal) : 0.0f;
+    if (!pool) {
+        drawQueuedInOrder();
+        return;
+    }
     const uint32_t first = queue.preparePlans(pool->size());
     const size_t triangles = queue.triangleCount() - first;
     pool->runOver(triangles + surfaceCache->pendingCount(), [&](int32_t part, size_t i) {
@@ -352,7 +350,7 @@ void Renderer::planQueuedTriangles()
         const Coverage coverage = queue.coverageOf(triangle);
         TextureMapper& mapper = *workers[size_t(part)];
         mapper.setCoverage(coverage, coverageMask.data());
-        mapper.planTriangle(queue, triangle, part, height, focal, frameBuffer, depthFor(coverage), width);
+        queue.planTriangle(triangle, part, mapper, viewFor(coverage));
     });
     surfaceCache->endPending();
 }
@@ -392,7 +390,7 @@ void Renderer::drawParticles(const std::vector<Partikel*>& particles)
         return;
     }
     for (Partikel* particle : particles) {
-        spriteMapper->drawParticle(frameBuffer, depthBuffer.data(), *particle, width, height);
+        spriteMapper->drawParticle(frameBuffer, depthBuffer.data(), *particle, width, height, pitch);
     }
 }
 
@@ -402,7 +400,7 @@ void Renderer::drawTexts(const std::vector<Text*>& texts)
     flush();
     for (const Text* text : texts) {
         if (text->string()) {
-            textMapper->drawText(frameBuffer, width, height, text->string(), text->x, text->y);
+            textMapper->drawText(frameBuffer, width, height, pitch, text->string(), text->x, text->y);
         }
     }
 }

@@ -24,13 +24,15 @@ public:
     static Renderer* instance();
     virtual ~Renderer();
 
-    // False (and nothing set up) when the depth buffer cannot be allocated or
-    // the size has no pixels.
-    bool setViewport(int32_t width, int32_t height, uint8_t* frameBuffer);
-    // With several threads, depth clears and tile lists are queued and drawn
-    // together by flush, which drawParticles and drawTexts call first; when
-    // drawTiles returns it is done with the tiles and the surface cache (the
-    // tiles' triangles are set up then, on all threads).
+    // The frame buffer's rows are `pitch` bytes apart (3 * width or more).
+    // False (and nothing set up) when the depth buffer cannot be allocated,
+    // the size has no pixels or the rows are too short for them.
+    bool setViewport(int32_t width, int32_t height, uint8_t* frameBuffer, int32_t pitch);
+    // Depth clears and tile lists are queued, whatever the number of
+    // threads; when drawTiles returns it is done with the tiles and the
+    // surface cache (on one thread the queue is drawn then, on several the
+    // triangles are set up then and the blocks drawn by flush, which
+    // drawParticles and drawTexts call first).
     void clearDepth();
     void drawTiles(const std::vector<Tile*>& tiles);
     // The picture of clearDepth then drawTiles, for tiles that the next depth
@@ -47,8 +49,8 @@ public:
 
     // The threads that draw tiles, lent by the engine: with more than one,
     // they share the picture out in blocks of scan lines; without (null or a
-    // pool of one), the texture mapper draws alone, on the calling thread, at
-    // once. The picture is the same either way. The pool must outlive its use
+    // pool of one), the calling thread draws the queue as one block, each
+    // step at once in the order queued. The picture is the same either way. The pool must outlive its use
     // here (set null before it goes).
     void setWorkers(WorkerPool* pool);
     // work(i) for every i below count, once each, in any order and on any
@@ -65,6 +67,7 @@ public:
     int32_t height = 0;
     int32_t width = 0;
     uint8_t* frameBuffer = nullptr;
+    int32_t pitch = 0;
     std::vector<float> depthBuffer;
 
 private:
@@ -87,8 +90,10 @@ private:
     void drawWaitingBackdrop();
     // Queues a covered backdrop's triangles to be planned with the tiles.
     void queueBackdropForPlanning();
-    float* depthFor(Coverage coverage);
+    // The buffers triangles drawn with this coverage go into.
+    FrameView viewFor(Coverage coverage);
     void planQueuedTriangles();
+    void drawQueuedInOrder();
     void drawQueuedBlocks();
     void drawBlock(TextureMapper& mapper, int32_t block);
     // Scan lines first .. end - 1 of the buffers a clear step names.

@@ -26,7 +26,7 @@ void drawSpanPlain(const SpanTarget& target, const SpanRun& run)
                 const size_t t = (size_t(int32_t(fv)) << target.shift) + size_t(int32_t(fu));
                 const uint8_t* texel = target.keyed ? target.texels + 4 * t : target.texels + 3 * t;
                 if (!target.keyed || texel[3] == 1) {
-                    uint8_t* pixel = target.frame + 3 * index;
+                    uint8_t* pixel = run.frame + 3 * index;
                     pixel[0] = texel[2];
                     pixel[1] = texel[1];
                     pixel[2] = texel[0];

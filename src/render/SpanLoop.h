@@ -17,7 +17,6 @@
 // aliased with the mapper's fields, so nothing is reloaded per pixel.
 struct SpanTarget {
     float* depth = nullptr;
-    uint8_t* frame = nullptr;
     const uint8_t* texels = nullptr;
     int32_t shift = 0;
     uint8_t* mask = nullptr;
@@ -32,14 +31,18 @@ struct SpanTarget {
     Coverage coverage = Coverage::Ignored;
 };
 
-// A span to draw: w, u*w and v*w at its first pixel, that pixel's index and
-// the number of pixels.
+// A span to draw: w, u*w and v*w at its first pixel, the number of pixels,
+// the first one's index (in the depth buffer and the mask, whose rows are
+// `width` entries long) and where its row's frame bytes are. Frame rows may be
+// longer than 3 * width bytes: `frame` is the frame buffer moved on by the
+// padding of the rows above, so that pixel `index` lies at frame + 3 * index.
 struct SpanRun {
     float w = 0.0f;
     float uw = 0.0f;
     float vw = 0.0f;
-    size_t index = 0;
     int32_t count = 0;
+    size_t index = 0;
+    uint8_t* frame = nullptr;
 };
 
 // The plain loop, one pixel at a time. Per pixel: one reciprocal, the depth

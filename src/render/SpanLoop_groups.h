@@ -29,9 +29,10 @@ template <bool keyed, Coverage coverage>
 struct SpanLoop {
     const SpanTarget& target;
 
-    // Pixels index .. index + lanes - 1; returns the values at the pixel after.
+    // Pixels index .. index + lanes - 1 of the span's row in `frame` (see
+    // SpanRun); returns the values at the pixel after.
     template <int lanes>
-    lanes::Float4 group(lanes::Float4 values, size_t index) const
+    lanes::Float4 group(lanes::Float4 values, size_t index, uint8_t* frame) const
     {
         using Float = typename lanes::Width<lanes>::Float;
         using Int = typename lanes::Width<lanes>::Int;
@@ -86,20 +87,20 @@ struct SpanLoop {
         if (drawn == all && (keyed || lanes::bitsOf(bytes > target.lastWordStart) == 0)) {
             const Int rgbx = lanes::gather(target.texels, bytes);
             if (!keyed || lanes::bitsOf((rgbx >> 24) == 1) == all) {
-                lanes::storeTriples<true>(target.frame + 3 * index, rgbx);
+                lanes::storeTriples<true>(frame + 3 * index, rgbx);
                 markLanes(index, lanes);
                 return next;
             }
         }
         for (int left = drawn; left != 0; left &= left - 1) {
             const int k = __builtin_ctz(unsigned(left));
-            copyTexel(index + size_t(k), size_t(bytes[k]));
+            copyTexel(index + size_t(k), frame, size_t(bytes[k]));
         }
         return next;
     }
 
     // The last pixels of a span, fewer than a group, one by one.
-    void rest(lanes::Float4 values, size_t index, int32_t count) const
+    void rest(lanes::Float4 values, size_t index, uint8_t* frame, int32_t count) const
     {
         float w = values[0];
         float uw = values[1];
@@ -110,19 +111,28 @@ struct SpanLoop {
             const float fv = z * vw;
             const bool inside = fu > -1.0f && fu < target.limitU && fv > -1.0f && fv < target.limitV;
             // Truncated only when inside, where the conversion is defined.
-            put(index, z, inside, inside ? int32_t(fu) : 0, inside ? int32_t(fv) : 0);
+            put(index, frame, z, inside, inside ? int32_t(fu) : 0, inside ? int32_t(fv) : 0);
             w += target.dwdx;
             uw += target.duwdx;
             vw += target.dvwdx;
         }
     }
 
-    // A span in progress: the values at its next pixel, that pixel, and how
-    // many are left.
+    // A span in progress: the values at its next pixel, that pixel, its
+    // row's frame bytes (see SpanRun), and how many are left.
     struct Running {
         lanes::Float4 values;
         size_t index;
+        uint8_t* frame;
         int32_t count;
+
+        template <int lanes>
+        void take(const SpanLoop& loop)
+        {
+            values = loop.template group<lanes>(values, index, frame);
+            count -= lanes;
+            index += lanes;
+        }
     };
 
     // Groups of `widest` while they last, then of four, then pixels.
@@ -130,14 +140,14 @@ struct SpanLoop {
     void run(Running span) const
     {
         if constexpr (widest > 4) {
-            for (; span.count >= widest; span.count -= widest, span.index += widest) {
-                span.values = group<widest>(span.values, span.index);
+            while (span.count >= widest) {
+                span.template take<widest>(*this);
             }
         }
-        for (; span.count >= 4; span.count -= 4, span.index += 4) {
-            span.values = group<4>(span.values, span.index);
+        while (span.count >= 4) {
+            span.template take<4>(*this);
         }
-        rest(span.values, span.index, span.count);
+        rest(span.values, span.index, span.frame, span.count);
     }
 
     // One or two spans. Two wide ones take a group each in turn while both
@@ -148,15 +158,15 @@ struct SpanLoop {
     {
         Running spans[2];
         for (int32_t k = 0; k < count; ++k) {
-            spans[k] = {lanes::Float4{runs[k].w, runs[k].uw, runs[k].vw, 0.0f}, runs[k].index, runs[k].count};
+            spans[k] = {lanes::Float4{runs[k].w, runs[k].uw, runs[k].vw, 0.0f}, runs[k].index, runs[k].frame,
+                        runs[k].count};
         }
         if (widest > 4 && count == 2) {
             Running& a = spans[0];
             Running& b = spans[1];
-            for (; a.count >= widest && b.count >= widest;
-                 a.count -= widest, b.count -= widest, a.index += widest, b.index += widest) {
-                a.values = group<widest>(a.values, a.index);
-                b.values = group<widest>(b.values, b.index);
+            while (a.count >= widest && b.count >= widest) {
+                a.template take<widest>(*this);
+                b.template take<widest>(*this);
             }
         }
         for (int32_t k = 0; k < count; ++k) {
@@ -183,15 +193,15 @@ struct SpanLoop {
         std::memcpy(target.mask + index, &states, size_t(count));
     }
 
-    // Copies the texel at this byte offset to the pixel, unless it is keyed
-    // out (the depth has been written already).
-    void copyTexel(size_t index, size_t offset) const
+    // Copies the texel at this byte offset to pixel `index` of the row in
+    // `frame`, unless it is keyed out (the depth has been written already).
+    void copyTexel(size_t index, uint8_t* frame, size_t offset) const
     {
         const uint8_t* texel = target.texels + offset;
         if (keyed && texel[3] != 1) {
             return;
         }
-        uint8_t* pixel = target.frame + 3 * index;
+        uint8_t* pixel = frame + 3 * index;
         pixel[0] = texel[2];
         pixel[1] = texel[1];
         pixel[2] = texel[0];
@@ -200,7 +210,7 @@ struct SpanLoop {
 
     // One pixel, given its reciprocal and texel coordinates: the depth test
     // and store, then the texel when it lies in the texture.
-    void put(size_t index, float z, bool inside, int32_t tu, int32_t tv) const
+    void put(size_t index, uint8_t* frame, float z, bool inside, int32_t tu, int32_t tv) const
     {
         float stored = target.depth[index];
         if (coverage == Coverage::Under) {
@@ -218,7 +228,7 @@ struct SpanLoop {
             target.mask[index] = MaskByte::backdropDepth;
         }
         if (inside) {
-            copyTexel(index, ((size_t(tv) << target.shift) + size_t(tu)) * (keyed ? 4 : 3));
+            copyTexel(index, frame, ((size_t(tv) << target.shift) + size_t(tu)) * (keyed ? 4 : 3));
         }
     }
 };

@@ -32,11 +32,25 @@ struct MaskByte {
     static constexpr uint8_t backdropDepth = 2;
 };
 
+// The picture a triangle is drawn into: its size, the focal distance, and
+// the buffers. Depth (and mask) rows are `width` entries long; frame rows
+// `pitch` bytes, 3 * width or more (a bitmap's rows are padded to whole
+// 32-bit words).
+struct FrameView {
+    uint8_t* frameBuffer = nullptr;
+    float* depthBuffer = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t pitch = 0;
+    float focal = 0.0f;
+};
+
 // What the span loop needs of a set-up triangle.
 struct SpanSetup {
     const Surface* surface = nullptr;
     int32_t transparentKey = -1;
     int32_t width = 0;
+    int32_t pitch = 0;
     int32_t lastRow = 0;
     float* depthBuffer = nullptr;
     uint8_t* frameBuffer = nullptr;
@@ -64,4 +78,14 @@ struct EdgeSteps {
     float leftDuw = 0.0f;
     float leftDvw = 0.0f;
 };
-struct EdgeState : EdgesAt, EdgeSteps {};
+struct EdgeState : EdgesAt, EdgeSteps {
+    // On to the next scan line.
+    void step()
+    {
+        leftX += leftDx;
+        rightX += rightDx;
+        leftW += leftDw;
+        leftUw += leftDuw;
+        leftVw += leftDvw;
+    }
+};

@@ -55,7 +55,7 @@ SpriteMapper::~SpriteMapper()
 // advances the particle's animation. The vertical scale follows the
 // horizontal one; texel positions do not depend on the viewport border.
 void SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& particle, int32_t width,
-                                int32_t height)
+                                int32_t height, int32_t pitch)
 {
     frameBuffer = frame;
     depthBuffer = depth;
@@ -66,7 +66,7 @@ void SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& pa
     }
     particle.nextFrame();
     const Sprite* image = particle.currentFrame;
-    if (!image || !drawable(*image) || !frameBuffer || !depthBuffer) {
+    if (!image || !drawable(*image) || !frameBuffer || !depthBuffer || pitch < 3 * int64_t(width)) {
         return;
     }
     float opacity = 1.0f;
@@ -114,6 +114,7 @@ void SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& pa
         }
         const uint8_t* texelRow = image->pixels.data() + size_t(int32_t(v)) * rowBytes;
         const size_t rowStart = size_t(r) * size_t(width);
+        uint8_t* frameRow = frameBuffer + size_t(r) * size_t(pitch);
         float u = uFirst;
         for (int32_t c = firstColumn; c < endColumn; ++c, u += step) {
             if (!(u < uLimit)) {
@@ -127,7 +128,7 @@ void SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& pa
                 continue;
             }
             const float alpha = float(texel[0]) * inverse255 * opacity;
-            uint8_t* pixel = frameBuffer + 3 * (rowStart + size_t(c));
+            uint8_t* pixel = frameRow + 3 * size_t(c);
             pixel[2] = blend(pixel[2], texel[1], alpha);
             pixel[1] = blend(pixel[1], texel[2], alpha);
             pixel[0] = blend(pixel[0], texel[3], alpha);

@@ -10,8 +10,9 @@ public:
     static SpriteMapper* instance();
     virtual ~SpriteMapper();
 
+    // The frame's rows are `pitch` bytes apart, the depth buffer's `width` floats.
     void drawParticle(uint8_t* frameBuffer, const float* depthBuffer, Partikel& particle, int32_t width,
-                      int32_t height);
+                      int32_t height, int32_t pitch);
 
     uint8_t* frameBuffer = nullptr;
     const float* depthBuffer = nullptr;

@@ -65,11 +65,11 @@ int32_t TextMapper::glyphScale(int32_t frameWidth) { return frameWidth > 0 ? 1 +
 // One texel per pixel (a square of glyphScale pixels on large frames), no
 // blending, no depth: the key colour is left out. Glyph texels beyond the font
 // sheet and pixels beyond the frame are not drawn; the line is not wrapped.
-void TextMapper::drawText(uint8_t* frameBuffer, int32_t frameWidth, int32_t frameHeight, const char* s, int32_t x,
-                          int32_t y)
+void TextMapper::drawText(uint8_t* frameBuffer, int32_t frameWidth, int32_t frameHeight, int32_t pitch,
+                          const char* s, int32_t x, int32_t y)
 {
     const int32_t key = font.transparentKey;
-    if (!frameBuffer || !s || s[0] == '\0') {
+    if (!frameBuffer || !s || s[0] == '\0' || pitch < 3 * int64_t(frameWidth)) {
         return;
     }
     // A font that failed to read has no texels to copy.
@@ -99,7 +99,7 @@ void TextMapper::drawText(uint8_t* frameBuffer, int32_t frameWidth, int32_t fram
                     continue;
                 }
                 const uint8_t* colour = font.palette.data() + 3 * size_t(index);
-                uint8_t* pixel = frameBuffer + 3 * (row * frameWidth + column);
+                uint8_t* pixel = frameBuffer + row * pitch + 3 * column;
                 pixel[0] = colour[2];
                 pixel[1] = colour[1];
                 pixel[2] = colour[0];

@@ -6,10 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "lighting/SurfaceCache.h"
-#include "render/BlockQueue.h"
 #include "render/SpanLoop.h"
 #include "world/Image.h"
 #include "world/Texture.h"
@@ -88,37 +86,30 @@ void TextureMapper::drawTriangle(int32_t viewHeight, float viewFocal, const Tria
     if (!frame || !depth || viewWidth <= 0 || viewHeight <= 0) {
         return;
     }
-    drawTriangleFrom(SurfaceCache::instance()->find(triangle.surfaceId), viewHeight, viewFocal, triangle, frame,
-                     depth, viewWidth);
+    const FrameView view{frame, depth, viewWidth, viewHeight, 3 * viewWidth, viewFocal};
+    drawTriangleFrom(SurfaceCache::instance()->find(triangle.surfaceId), triangle, view);
 }
 
-void TextureMapper::drawTriangleFrom(const Surface* found, int32_t viewHeight, float viewFocal,
-                                     const Triangle& triangle, uint8_t* frame, float* depth, int32_t viewWidth)
+struct TextureMapper::SpanDrawer final : RowSink {
+    explicit SpanDrawer(TextureMapper& by) : mapper(by) {}
+    void rows(int32_t first, int32_t end, EdgeState&) override { mapper.drawSpans(first, end); }
+    TextureMapper& mapper;
+};
+
+void TextureMapper::drawTriangleFrom(const Surface* found, const Triangle& triangle, const FrameView& view)
 {
-    if (prepare(found, viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
-        walkEdges();
-    }
+    SpanDrawer drawer(*this);
+    walkTriangle(found, triangle, view, drawer);
 }
 
-void TextureMapper::planTriangle(BlockQueue& into, uint32_t index, int32_t thread, int32_t viewHeight,
-                                 float viewFocal, uint8_t* frame, float* depth, int32_t viewWidth)
+bool TextureMapper::walkTriangle(const Surface* found, const Triangle& triangle, const FrameView& view,
+                                 RowSink& sink)
 {
-    BlockQueue::Planned& planned = into.plan(index);
-    planned.drawn = false;
-    planned.halfCount = 0;
-    const Triangle& triangle = into.triangleToPlan(index, fanTriangle);
-    if (!prepare(into.surfaceOf(index), viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
-        return;
+    if (!prepare(found, triangle, view)) {
+        return false;
     }
-    planned.drawn = true;
-    planned.setup = spans;
-    planned.walkedBy = thread;
-    planned.firstPiece = into.piecesOf(thread).size();
-    queue = &into;
-    planIndex = index;
-    planThread = thread;
-    walkEdges();
-    queue = nullptr;
+    walkEdges(sink);
+    return true;
 }
 
 // The lines before from are stepped over as the walk steps them.
@@ -134,16 +125,15 @@ void TextureMapper::drawPiece(int32_t first, int32_t end, const EdgesAt& at, con
     static_cast<EdgesAt&>(edge) = at;
     static_cast<EdgeSteps&>(edge) = steps;
     for (int32_t y = first; y < start; ++y) {
-        stepEdges();
+        edge.step();
     }
     drawSpans(start, stop);
 }
 
-bool TextureMapper::prepare(const Surface* found, int32_t viewHeight, float viewFocal, const Triangle& triangle,
-                            uint8_t* frame, float* depth, int32_t viewWidth)
+bool TextureMapper::prepare(const Surface* found, const Triangle& triangle, const FrameView& view)
 {
     spans.surface = found;
-    if (!setUp(viewHeight, viewFocal, triangle, frame, depth, viewWidth)) {
+    if (!setUp(triangle, view)) {
         return false;
     }
     project(corner0, triangle.texU0, triangle.texV0, vertex[0]);
@@ -153,23 +143,24 @@ bool TextureMapper::prepare(const Surface* found, int32_t viewHeight, float view
     return computeGradients();
 }
 
-bool TextureMapper::setUp(int32_t viewHeight, float viewFocal, const Triangle& triangle, uint8_t* frame,
-                          float* depth, int32_t viewWidth)
+bool TextureMapper::setUp(const Triangle& triangle, const FrameView& view)
 {
     spans.transparentKey = triangle.transparentKey;
-    height = viewHeight;
+    height = view.height;
     spans.lastRow = height - 1;
-    spans.width = viewWidth;
-    focal = viewFocal;
+    spans.width = view.width;
+    spans.pitch = view.pitch;
+    focal = view.focal;
     corner0.assign(triangle.p0);
     corner1.assign(triangle.p1);
     corner2.assign(triangle.p2);
     texture = triangle.texture;
-    spans.frameBuffer = frame;
-    spans.depthBuffer = depth;
+    spans.frameBuffer = view.frameBuffer;
+    spans.depthBuffer = view.depthBuffer;
     spans.coverage = coverageMask ? coverage : Coverage::Ignored;
     spans.coverageMask = coverageMask;
-    if (!spans.frameBuffer || !spans.depthBuffer || spans.width <= 0 || height <= 0) {
+    if (!spans.frameBuffer || !spans.depthBuffer || spans.width <= 0 || height <= 0 ||
+        spans.pitch < 3 * spans.width) {
         return false;
     }
     if (!spans.surface || !texture) {
@@ -256,7 +247,7 @@ bool TextureMapper::computeGradients()
 // The long edge runs from vertex 0 to vertex 2; the middle vertex splits the
 // other side into two halves. The left edge carries the attributes: along the
 // long edge by its own steps, along the short edges by the gradients.
-void TextureMapper::walkEdges()
+void TextureMapper::walkEdges(RowSink& sink)
 {
     const ProjectedVertex& a = vertex[0];
     const ProjectedVertex& b = vertex[1];
@@ -294,12 +285,12 @@ void TextureMapper::walkEdges()
         if (iy0 < iy1) {
             edge.rightDx = s01;
             edge.rightX = a.sx + p0 * s01;
-            drawRows(iy0, iy1);
+            handRows(iy0, iy1, sink);
         }
         if (iy1 < iy2) {
             edge.rightDx = s12;
             edge.rightX = b.sx + p1 * s12;
-            drawRows(iy1, iy2);
+            handRows(iy1, iy2, sink);
         }
         return;
     }
@@ -318,61 +309,27 @@ void TextureMapper::walkEdges()
     edge.rightX = a.sx + p0 * s02;
     if (iy0 < iy1) {
         startLeftEdge(a, s01, p0);
-        drawRows(iy0, iy1);
+        handRows(iy0, iy1, sink);
     }
     if (iy1 < iy2) {
         startLeftEdge(b, s12, p1);
-        drawRows(iy1, iy2);
+        handRows(iy1, iy2, sink);
     }
 }
 
 // Scan lines first .. end - 1, upwards. Lines below the picture are only
 // stepped over, so the edges reach the visible ones with the same sums; once
 // a line lies above the picture, so do all later ones.
-void TextureMapper::drawRows(int32_t first, int32_t end)
+void TextureMapper::handRows(int32_t first, int32_t end, RowSink& sink)
 {
     int32_t y = first;
     for (; y < end && y < 0; ++y) {
-        stepEdges();
+        edge.step();
     }
     const int32_t last = std::min(end, spans.lastRow + 1);
-    if (queue) {
-        queueRows(y, last);
-        return;
+    if (y < last) {
+        sink.rows(y, last, edge);
     }
-    drawSpans(y, last);
-}
-
-// The same walk, planned: one half of the triangle, a piece per block it
-// covers, with the edges at the piece's first line.
-void TextureMapper::queueRows(int32_t y, int32_t last)
-{
-    BlockQueue::Planned& planned = queue->plan(planIndex);
-    if (y >= last || planned.halfCount == 2) {
-        return;
-    }
-    std::vector<BlockQueue::Piece>& pieces = queue->piecesOf(planThread);
-    BlockQueue::Half& half = planned.halves[planned.halfCount++];
-    half.firstBlock = BlockQueue::blockOf(y);
-    half.lastBlock = BlockQueue::blockOf(last - 1);
-    half.firstPiece = uint32_t(pieces.size() - planned.firstPiece);
-    half.steps = edge;
-    while (y < last) {
-        const int32_t blockEnd = std::min(last, (BlockQueue::blockOf(y) + 1) * BlockQueue::blockRows);
-        pieces.push_back({y, blockEnd, edge});
-        for (; y < blockEnd; ++y) {
-            stepEdges();
-        }
-    }
-}
-
-void TextureMapper::stepEdges()
-{
-    edge.leftX += edge.leftDx;
-    edge.rightX += edge.rightDx;
-    edge.leftW += edge.leftDw;
-    edge.leftUw += edge.leftDuw;
-    edge.leftVw += edge.leftDvw;
 }
 
 // Scan lines y .. end - 1 from the edges at y. The fast loop takes them two
@@ -393,7 +350,7 @@ void TextureMapper::drawSpans(int32_t y, int32_t end)
         int32_t count = 0;
         for (int32_t k = 0; k < together && y < end; ++k, ++y) {
             count += startSpan(y, runs[count]) ? 1 : 0;
-            stepEdges();
+            edge.step();
         }
         drawStarted(target, plain, runs, count);
     }
@@ -403,7 +360,6 @@ SpanTarget TextureMapper::spanTarget() const
 {
     SpanTarget target;
     target.depth = spans.depthBuffer;
-    target.frame = spans.frameBuffer;
     target.texels = spans.surface->pixels.data();
     target.shift = spans.surface->shift;
     target.mask = spans.coverageMask;
@@ -470,5 +426,6 @@ bool TextureMapper::startSpan(int32_t y, SpanRun& span) const
     }
     span.count = std::min(xe, spans.width) - x;
     span.index = size_t(spans.lastRow - y) * size_t(spans.width) + size_t(x);
+    span.frame = spans.frameBuffer + size_t(spans.lastRow - y) * size_t(spans.pitch - 3 * spans.width);
     return true;
 }

@@ -10,7 +10,6 @@
 
 struct Surface;
 class Texture;
-class BlockQueue;
 
 // Draws one triangle of a tile perspective-correct from its lit surface,
 // through the depth buffer. All state of the triangle in progress lives here.
@@ -19,24 +18,35 @@ public:
     static TextureMapper* instance();
     virtual ~TextureMapper();
 
+    // Frame rows of exactly 3 * width bytes.
     void drawTriangle(int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer,
                       float* depthBuffer, int32_t width);
-    // The same with the surface found when the triangle was put aside (no
-    // lookup now, so the surface's age is left alone).
-    void drawTriangleFrom(const Surface* surface, int32_t height, float focal, const Triangle& triangle,
-                          uint8_t* frameBuffer, float* depthBuffer, int32_t width);
+    // The same with the surface found when the triangle was queued (no
+    // lookup now, so the surface's age is left alone), into a picture whose
+    // frame rows may be longer than 3 * width bytes (view.pitch).
+    void drawTriangleFrom(const Surface* surface, const Triangle& triangle, const FrameView& view);
     // A mapper of its own for a thread drawing queued pieces; not the single
     // instance.
     static std::unique_ptr<TextureMapper> createWorker();
-    // Sets queued triangle `index` up exactly as drawTriangle does, with the
-    // surface found when it was queued, and instead of drawing it walks the
-    // edges into pieces: per block of scan lines it covers, the edges at the
-    // block's first line, kept among the pieces of `thread`. Triangles of one
-    // queue may be planned on different threads at once.
-    void planTriangle(BlockQueue& queue, uint32_t index, int32_t thread, int32_t height, float focal,
-                      uint8_t* frameBuffer, float* depthBuffer, int32_t width);
 
-    // The mask and what the triangles drawn or planned from now on do with it.
+    // Takes the scan lines of a triangle's edge walk: lines first .. end - 1
+    // of one half of the triangle, all inside the picture, with the edges at
+    // the first of them. It leaves the edges stepped on to `end`, where the
+    // walk goes on with the triangle's other half.
+    class RowSink {
+    public:
+        virtual void rows(int32_t first, int32_t end, EdgeState& edges) = 0;
+
+    protected:
+        ~RowSink() = default;
+    };
+    // Sets the triangle up exactly as drawTriangleFrom does and hands its
+    // scan lines to `sink` instead of drawing them; false (and nothing handed
+    // on) when nothing would be drawn. spanSetup() is then what its spans need.
+    bool walkTriangle(const Surface* surface, const Triangle& triangle, const FrameView& view, RowSink& sink);
+    const SpanSetup& spanSetup() const { return spans; }
+
+    // The mask and what the triangles drawn or walked from now on do with it.
     void setCoverage(Coverage mode, uint8_t* mask);
 
     // Draws those of scan lines first .. end - 1 of a planned triangle that
@@ -44,7 +54,6 @@ public:
     // thread: each line gets exactly the values the single walk gives it.
     void drawPiece(int32_t first, int32_t end, const EdgesAt& at, const EdgeSteps& steps, const SpanSetup& setup,
                    int32_t from, int32_t to);
-
 
     // The plain pixel-by-pixel span loop instead of the four-pixel one; both
     // give the same bytes.
@@ -68,17 +77,16 @@ private:
     TextureMapper();
 
     // Set-up, projection, sorting and gradients; false when nothing is drawn.
-    bool prepare(const Surface* surface, int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer,
-                 float* depthBuffer, int32_t width);
-    bool setUp(int32_t height, float focal, const Triangle& triangle, uint8_t* frameBuffer, float* depthBuffer,
-               int32_t width);
+    bool prepare(const Surface* surface, const Triangle& triangle, const FrameView& view);
+    bool setUp(const Triangle& triangle, const FrameView& view);
     void project(const Vec& corner, float u, float v, ProjectedVertex& out) const;
     void sortByRow();
     bool computeGradients();
-    void walkEdges();
-    void drawRows(int32_t first, int32_t end);
-    void queueRows(int32_t first, int32_t end);
-    void stepEdges();
+    // Draws the lines it is handed at once.
+    struct SpanDrawer;
+
+    void walkEdges(RowSink& sink);
+    void handRows(int32_t first, int32_t end, RowSink& sink);
     void drawSpans(int32_t first, int32_t end);
 
     bool startSpan(int32_t row, SpanRun& span) const;
@@ -93,14 +101,6 @@ private:
     SpanSetup spans;
     Coverage coverage = Coverage::Ignored;
     uint8_t* coverageMask = nullptr;
-
-    // Set while planTriangle walks the edges of triangle planIndex on thread
-    // planThread.
-    BlockQueue* queue = nullptr;
-    uint32_t planIndex = 0;
-    int32_t planThread = 0;
-    // A fan's triangle, built from its tile here to be planned.
-    Triangle fanTriangle;
 
     int32_t height = 0;
     float focal = 0.0f;

@@ -97,7 +97,7 @@ TEST_F(Resolution, EverySizeShowsTheSameViewCentred)
     const struct {
         int32_t width;
         int32_t height;
-    } sizes[] = {{320, 200}, {1280, 800}, {800, 600}, {1920, 1080}, {960, 540}, {640, 400}};
+    } sizes[] = {{320, 200}, {1280, 800}, {800, 600}, {1366, 768}, {1920, 1080}, {322, 200}, {960, 540}, {640, 400}};
     for (const auto& size : sizes) {
         const Box box = render(size.width, size.height);
         const Engine& engine = *session.canvas().engine;
@@ -128,7 +128,7 @@ TEST_F(Resolution, ANewViewportReplacesTheOldAndARefusedOneKeepsIt)
     render(640, 400);
     EXPECT_EQ(session.canvas().bitmap, first);
     Canvas3D& canvas = session.canvas();
-    for (const auto& [w, h] : {std::pair{1366, 768}, std::pair{316, 200}, std::pair{7684, 4320}, std::pair{640, 199}}) {
+    for (const auto& [w, h] : {std::pair{319, 200}, std::pair{316, 200}, std::pair{7684, 4320}, std::pair{640, 199}}) {
         EXPECT_FALSE(canvas.setViewport(w, h, w, h)) << w << "x" << h;
         EXPECT_EQ(canvas.width, 640);
         EXPECT_EQ(canvas.height, 400);
@@ -138,6 +138,53 @@ TEST_F(Resolution, ANewViewportReplacesTheOldAndARefusedOneKeepsIt)
     clock->advance(10);
     canvas.renderFrame();
     EXPECT_EQ(canvas.bitmap, first);
+}
+
+// The frame's pixels, row by row without the bytes that pad each row to
+// whole 32-bit words.
+std::vector<uint8_t> pixelRows(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitch)
+{
+    std::vector<uint8_t> rows;
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* start = pixels + size_t(row) * size_t(pitch);
+        rows.insert(rows.end(), start, start + size_t(width) * 3);
+    }
+    return rows;
+}
+
+// Any width renders: a bitmap row padded past its pixels (by 1 to 3 bytes
+// here) gets the same pixels as a frame whose rows are exactly 3 bytes a
+// pixel, and nothing drawn (tiles, the statistics line) touches the padding,
+// which stays as the frame buffer was made.
+TEST_F(Resolution, AnyWidthDrawsTheSamePixelsAndLeavesTheRowEndsAlone)
+{
+    Canvas3D& canvas = session.canvas();
+    for (const auto& [w, h] : {std::pair{1366, 768}, std::pair{322, 200}, std::pair{321, 240}, std::pair{323, 201}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ASSERT_NE(Canvas3D::strideOf(w), 3 * w);
+        render(w, h);
+        ASSERT_EQ(canvas.width, w);
+        const std::vector<uint8_t> padded = pixelRows(canvas.framePixels(), w, h, canvas.stride());
+
+        std::vector<uint8_t> tight(size_t(w) * size_t(h) * 3);
+        ASSERT_TRUE(canvas.engine->setViewport(w, h, tight.data(), 3 * w));
+        clock->advance(10);
+        canvas.engine->renderFrame();
+        EXPECT_EQ(tight, padded);
+        ASSERT_TRUE(canvas.engine->setViewport(w, h, canvas.pixels, canvas.stride()));
+
+        canvas.engine->statsVisible = true;
+        clock->advance(10);
+        canvas.renderFrame();
+        canvas.engine->statsVisible = false;
+        EXPECT_NE(pixelRows(canvas.framePixels(), w, h, canvas.stride()), padded) << "the statistics line is drawn";
+        for (int32_t row = 0; row < h; ++row) {
+            const uint8_t* end = canvas.framePixels() + size_t(row) * size_t(canvas.stride()) + size_t(w) * 3;
+            for (int32_t k = 0; k < canvas.stride() - 3 * w; ++k) {
+                ASSERT_EQ(end[k], 0) << "row " << row << " byte " << k << " past its pixels";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -135,8 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--resolution=316x200"}, "the resolution 316x200 lies outside 320x200 to 7680x4320"},
         BadCase{{"--resolution=320x199"}, "the resolution 320x199 lies outside 320x200 to 7680x4320"},
         BadCase{{"--resolution=7684x4320"}, "the resolution 7684x4320 lies outside 320x200 to 7680x4320"},
-        BadCase{{"--resolution=7680x4321"}, "the resolution 7680x4321 lies outside 320x200 to 7680x4320"},
-        BadCase{{"--resolution=1366x768"},
-                "the width of the resolution 1366x768 is not a multiple of 4 (1364x768 and 1368x768 are)"}));
+        BadCase{{"--resolution=7680x4321"}, "the resolution 7680x4321 lies outside 320x200 to 7680x4320"}));
 
 }  // namespace

@@ -375,8 +375,8 @@ TEST_F(HostTest, AResolutionSetsTheFrameAndTheRendererToIt)
     EXPECT_EQ(host::hostMain({"--resolution", "1280x720", worldFile}, window), host::ExitClosed);
 }
 
-// Following the window, a resize sets the frame to the client size (its
-// width cut to a multiple of 4), but no sooner than 100 ms after the last
+// Following the window, a resize sets the frame to the client size (any
+// width, 803 included), but no sooner than 100 ms after the last
 // time; the timer's paints catch up.
 TEST_F(HostTest, FollowingTheWindowTheFrameIsSetAnewAtMostEvery100Ms)
 {
@@ -392,13 +392,13 @@ TEST_F(HostTest, FollowingTheWindowTheFrameIsSetAnewAtMostEvery100Ms)
         window.postTimer(host::FrameTimerId);
     }
     window.postResize(803, 500);
-    expectFrame(800, 500, "100 ms after the first: at once");
+    expectFrame(803, 500, "100 ms after the first: at once");
     window.postResize(1000, 600);
-    expectFrame(800, 500, "right after the last");
+    expectFrame(803, 500, "right after the last");
     for (int i = 0; i < 9; ++i) {
         window.postTimer(host::FrameTimerId);
     }
-    expectFrame(800, 500, "90 ms later");
+    expectFrame(803, 500, "90 ms later");
     window.postTimer(host::FrameTimerId);
     expectFrame(1000, 600, "100 ms later");
     window.postProbe([this] {

@@ -101,4 +101,33 @@ TEST(BlockQueue, ResetEmptiesAndLaterTrianglesPlanNext)
     EXPECT_EQ(queue.preparePlans(1), 0u);
 }
 
+// One part draws the queue as one block, as it goes: each replay draws the
+// steps queued since the last, in order, once. A clear queued after a replay
+// is a step of its own (not merged into one already drawn), and a triangle
+// put aside before a replay is drawn where it is placed after it.
+TEST(BlockQueue, ReplayInOrderDrawsEachStepOnceAndLaterStepsAfresh)
+{
+    BlockQueue queue;
+    queue.reset(2 * BlockQueue::blockRows);
+    const Triangle any;
+    const auto replay = [&queue] {
+        std::vector<std::string> seen;
+        queue.replayInOrder([&](uint8_t clears) { seen.push_back("clear:" + std::to_string(clears)); },
+                            [&](uint32_t triangle) { seen.push_back("triangle:" + std::to_string(triangle)); });
+        return seen;
+    };
+    queue.addClear(BlockQueue::Depth);
+    queue.addTriangle(any, nullptr, Coverage::Ignored);                               // 0
+    const uint32_t aside = queue.addTriangleForLater(any, nullptr, Coverage::Under);  // 1
+    queue.addClear(BlockQueue::Depth);
+    EXPECT_EQ(replay(), (std::vector<std::string>{"clear:1", "triangle:0", "clear:1"}));
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(replay(), std::vector<std::string>{});
+
+    queue.addClear(BlockQueue::CoverageMask);
+    queue.addTriangles(aside, aside + 1);
+    queue.addTriangle(any, nullptr, Coverage::Marks);  // 2
+    EXPECT_EQ(replay(), (std::vector<std::string>{"clear:2", "triangle:1", "triangle:2"}));
+}
+
 }  // namespace

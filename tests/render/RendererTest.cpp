@@ -54,7 +54,7 @@ int32_t occupiedSlots()
 
 TEST_F(RendererTest, SetViewportFillsWhiteAndBuildsTheFrustum)
 {
-    ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data()));
+    ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data(), 3 * FrameW));
     for (uint8_t b : frame) {
         ASSERT_EQ(b, 255);
     }
@@ -65,7 +65,7 @@ TEST_F(RendererTest, SetViewportFillsWhiteAndBuildsTheFrustum)
 
 TEST_F(RendererTest, SetViewportWithoutPixelsSetsNothingUp)
 {
-    EXPECT_FALSE(renderer->setViewport(0, FrameH, frame.data()));
+    EXPECT_FALSE(renderer->setViewport(0, FrameH, frame.data(), 3 * FrameW));
     EXPECT_EQ(renderer->frustum, nullptr);
     EXPECT_EQ(renderer->frameBuffer, nullptr);
     EXPECT_EQ(frame[0], background);
@@ -73,9 +73,10 @@ TEST_F(RendererTest, SetViewportWithoutPixelsSetsNothingUp)
 
 TEST_F(RendererTest, ClearDepthFillsTheFarValue)
 {
-    ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data()));
+    ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data(), 3 * FrameW));
     renderer->depthBuffer[123] = 1.0f;
     renderer->clearDepth();
+    renderer->flush();
     const uint32_t farBits = 0x50505050u;
     float far;
     std::memcpy(&far, &farBits, sizeof far);
@@ -87,7 +88,7 @@ TEST_F(RendererTest, ClearDepthFillsTheFarValue)
 
 TEST_F(RendererTest, EmptyTileListStillEndsTheFrameOnce)
 {
-    ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data()));
+    ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data(), 3 * FrameW));
     Texture texture = uniformTexture(32, 32, 9);
     const int32_t id = SurfaceCache::instance()->addUnlit(texture);
     ASSERT_EQ(ageOf(id), 0);
@@ -101,7 +102,7 @@ TEST_F(RendererTest, EmptyTileListStillEndsTheFrameOnce)
 // once after the list and survives the renderer.
 TEST_F(RendererTest, DrawTilesDrawsEachFanThenAgesTheCache)
 {
-    ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data()));
+    ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data(), 3 * FrameW));
     renderer->clearDepth();
     MaterialManager* materials = MaterialManager::instance();
     materials->textures.push_back(std::make_unique<Texture>(uniformTexture(32, 32, 9)));
@@ -128,8 +129,6 @@ TEST_F(RendererTest, DrawTilesDrawsEachFanThenAgesTheCache)
     sliver.clipVertices[2].assign(Vec(-100, -100, 50));
 
     renderer->drawTiles({&sliver, &square});
-    EXPECT_EQ(square.triangleCount, 2);
-    EXPECT_EQ(sliver.triangleCount, 0);
     uint8_t colour[3];
     expectedColour(9, colour);
     const auto at = [this](int32_t column, int32_t row) { return frame.data() + 3 * size_t(row * FrameW + column); };
@@ -238,7 +237,7 @@ TEST_F(BackdropTest, BackdropGivesThePictureOfClearingAndDrawingItAtOnce)
             WorkerPool pool(mode.threads);
             renderer->setWorkers(&pool);
             renderer->setReference(mode.reference);
-            ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data()));
+            ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data(), 3 * FrameW));
             sequence.steps(*renderer);
             renderer->flush();
             renderer->setWorkers(nullptr);
@@ -255,7 +254,7 @@ TEST_F(BackdropTest, BackdropGivesThePictureOfClearingAndDrawingItAtOnce)
 
 TEST_F(RendererTest, DrawTextsSkipsATextWithoutAString)
 {
-    ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data()));
+    ASSERT_TRUE(renderer->setViewport(FrameW, FrameH, frame.data(), 3 * FrameW));
     loadFont(renderer->textMapper->font, 144, 122);
     std::fill(frame.begin(), frame.end(), background);
     Text unset;

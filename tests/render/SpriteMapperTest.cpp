@@ -59,7 +59,7 @@ void place(Partikel& p, Sprite* sprite, float z, float left, float top, float ri
     p.corners[3] = {left, bottom};
 }
 
-void draw(Canvas& c, Partikel& p) { SpriteMapper::instance()->drawParticle(c.frame(), c.depth(), p, c.width, c.height); }
+void draw(Canvas& c, Partikel& p) { SpriteMapper::instance()->drawParticle(c.frame(), c.depth(), p, c.width, c.height, 3 * c.width); }
 
 // Buffer row r (from the top), column c.
 const uint8_t* pixel(Canvas& c, int32_t column, int32_t row) { return c.frame() + 3 * (row * c.width + column); }

@@ -83,7 +83,7 @@ TEST(TextMapper, DrawsGlyphCellsWithinFontAndFrame)
         TextMapper* mapper = TextMapper::instance();
         loadFont(mapper->font, k.fontW, k.fontH);
         Canvas c(FrameW, FrameH);
-        mapper->drawText(c.frame(), FrameW, FrameH, k.text, k.x, k.y);
+        mapper->drawText(c.frame(), FrameW, FrameH, 3 * FrameW, k.text, k.x, k.y);
         const std::vector<uint8_t> want = expectedFrame(k.text, k.x, k.y, k.fontW, k.fontH);
         EXPECT_EQ(std::memcmp(c.frame(), want.data(), want.size()), 0) << k.name;
         EXPECT_TRUE(c.guardsIntact()) << k.name;
@@ -117,7 +117,7 @@ TEST(TextMapper, AScaledLineIsTheUnscaledOneWithEachPixelDoubled)
         TextMapper* mapper = TextMapper::instance();
         loadFont(mapper->font, 144, 122);
         Canvas c(bigW, bigH);
-        mapper->drawText(c.frame(), bigW, bigH, "Ag!", x, y);
+        mapper->drawText(c.frame(), bigW, bigH, 3 * bigW, "Ag!", x, y);
         EXPECT_TRUE(c.guardsIntact());
         const std::vector<uint8_t> small = expectedFrame("Ag!", x, y, 144, 122, bigW / 2, bigH / 2);
         int mismatches = 0;
@@ -138,7 +138,7 @@ TEST(TextMapper, FontWithoutPixelsDrawsNothing)
     loadFont(mapper->font, 144, 122);
     mapper->font.pixels.clear();
     Canvas c(FrameW, FrameH);
-    mapper->drawText(c.frame(), FrameW, FrameH, "Hello", 10, 10);
+    mapper->drawText(c.frame(), FrameW, FrameH, 3 * FrameW, "Hello", 10, 10);
     const std::vector<uint8_t> blank(size_t(3 * FrameW * FrameH), background);
     EXPECT_EQ(std::memcmp(c.frame(), blank.data(), blank.size()), 0);
 }

@@ -87,7 +87,8 @@ TEST_F(Programs, RenderWritesPictureAndDepthOfTheResolutionAsked)
         const char* resolution;
         uint32_t width;
         uint32_t height;
-    } sizes[] = {{"320x200", 320, 200}, {"1280x800", 1280, 800}, {"800x600", 800, 600}};
+    } sizes[] = {{"320x200", 320, 200}, {"1280x800", 1280, 800}, {"800x600", 800, 600}, {"1366x768", 1366, 768},
+                 {"322x200", 322, 200}};
     for (const auto& size : sizes) {
         const Outcome r = run("corvane-render",
                           std::string("small world.dat --resolution=") + size.resolution + " --png p.png --depth d.bin");
