@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "io/LayoutJsonReader.h"
 
@@ -164,7 +165,35 @@ private:
             in.fail(path, "from " + number(w.rect.b0) + " to " + number(w.rect.b1) + " does not fit between the floor (" +
                               number(floor) + ") and the ceiling (" + number(ceiling) + ")");
         }
+        w.neighbour = roomBehind(w, path);
         layout.windows.push_back(w);
+    }
+
+    // The room on the far side of a window's wall, if any: a window there
+    // looks into that room, as a window between two rooms does, instead of
+    // onto a sky the neighbour's wall would hide. It lies wholly on the wall
+    // the two rooms share and within the neighbour's height, or is refused.
+    std::optional<size_t> roomBehind(const LayoutWindow& w, const std::string& path) const
+    {
+        for (size_t i = 0; i < layout.rooms.size(); ++i) {
+            FaceRect shared{};
+            if (i == w.room || !sharedWall(boxOf(layout.rooms[w.room]), boxOf(layout.rooms[i]), shared)) continue;
+            if (shared.facing != w.rect.facing || w.rect.a1 <= shared.a0 || w.rect.a0 >= shared.a1) continue;
+            const LayoutRoom& other = layout.rooms[i];
+            if (w.rect.a0 < shared.a0 || w.rect.a1 > shared.a1) {
+                in.fail(path, "lies partly on the wall shared with room \"" + other.name + "\" (from " +
+                                  number(shared.a0) + " to " + number(shared.a1) +
+                                  "): put it wholly on that part, to look into the room, or off it, to look at the sky");
+            }
+            const double floor = other.style.floorHeight, top = other.style.ceilingHeight;
+            if (w.rect.b0 < floor || w.rect.b1 > top) {
+                in.fail(path, "from " + number(w.rect.b0) + " to " + number(w.rect.b1) + " looks into room \"" +
+                                  other.name + "\", whose floor (" + number(floor) + ") and ceiling (" + number(top) +
+                                  ") it does not fit between");
+            }
+            return i;
+        }
+        return std::nullopt;
     }
 
     // Default: the centre of the first room, along its longer side.

@@ -1,5 +1,7 @@
 #include "RoomsCommand.h"
 
+#include <cstdio>
+
 #include "io/RoomLayoutBuilder.h"
 #include "io/RoomsDescription.h"
 #include "io/WorldWriter.h"
@@ -13,6 +15,14 @@ const char* const roomsHelp =
 
 int runRooms(const CommandArguments& arguments)
 {
-    io::writeWorldFile(io::RoomLayoutBuilder::build(io::RoomsDescription::read(arguments.inputs[0])), arguments.output);
+    return writeRoomWorld("corvane-world rooms", io::RoomsDescription::read(arguments.inputs[0]), arguments.output);
+}
+
+int writeRoomWorld(const char* command, const io::RoomLayout& layout, const std::string& output)
+{
+    for (const std::string& line : io::RoomLayoutBuilder::tallSteps(layout)) {
+        std::fprintf(stderr, "%s: warning: %s\n", command, line.c_str());
+    }
+    io::writeWorldFile(io::RoomLayoutBuilder::build(layout), output);
     return 0;
 }

@@ -5,10 +5,10 @@
 
 #include "cli/CommandLine.h"
 
+#include "RoomsCommand.h"
+
 #include "io/PlanSketch.h"
-#include "io/RoomLayoutBuilder.h"
 #include "io/SketchLegend.h"
-#include "io/WorldWriter.h"
 
 const char* const sketchHelp =
     "Builds a walkable world from a floor plan painted in any paint program.\n"
@@ -40,7 +40,6 @@ int runSketch(const CommandArguments& arguments)
     const int32_t cell = arguments.has("cell") ? cellSize(arguments.options.at("cell")) : io::PlanSketch::DefaultCell;
     const io::SketchLegend legend =
         arguments.has("legend") ? io::SketchLegend::read(arguments.options.at("legend")) : io::SketchLegend{};
-    io::writeWorldFile(io::RoomLayoutBuilder::build(io::PlanSketch::read(arguments.inputs[0], legend, cell)),
-                       arguments.output);
-    return 0;
+    return writeRoomWorld("corvane-world sketch", io::PlanSketch::read(arguments.inputs[0], legend, cell),
+                          arguments.output);
 }
