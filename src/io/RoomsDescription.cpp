@@ -50,7 +50,7 @@ public:
     RoomLayout run()
     {
         const Json& root = in.root();
-        in.expectObject(root, "", {"rooms", "openings", "windows", "camera"});
+        in.expectObject(root, "", {}, {"rooms", "openings", "windows", "camera"});
         const Json& rooms = in.array(in.field(root, "", "rooms"), "rooms");
         if (rooms.empty()) in.fail("rooms", "no room: the list is empty");
         for (size_t i = 0; i < rooms.size(); ++i) readRoom(rooms[i], at("rooms", i));
@@ -120,7 +120,7 @@ private:
 
     void readOpening(const Json& value, const std::string& path)
     {
-        in.expectObject(value, path, {"between", "width", "height", "at", "door"});
+        in.expectObject(value, path, {}, {"between", "width", "height", "at", "door"});
         const Json& between = in.array(in.field(value, path, "between"), path + ".between", 2);
         LayoutOpening o;
         o.a = roomNamed(between[0], path + ".between[0]");
@@ -146,7 +146,7 @@ private:
 
     void readWindow(const Json& value, const std::string& path)
     {
-        in.expectObject(value, path, {"room", "wall", "at", "width", "bottom", "top"});
+        in.expectObject(value, path, {}, {"room", "wall", "at", "width", "bottom", "top"});
         LayoutWindow w;
         w.room = roomNamed(in.field(value, path, "room"), path + ".room");
         const LayoutRoom& room = layout.rooms[w.room];
@@ -199,7 +199,7 @@ private:
     // Default: the centre of the first room, along its longer side.
     void readCamera(const Json& value, const std::string& path)
     {
-        in.expectObject(value, path, {"room", "position", "direction"});
+        in.expectObject(value, path, {}, {"room", "position", "direction"});
         LayoutCamera& c = layout.camera;
         c.room = value.contains("room") ? roomNamed(value["room"], path + ".room") : 0;
         const GroundRect& g = boxOf(layout.rooms[c.room]);

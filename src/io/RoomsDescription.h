@@ -15,7 +15,7 @@ namespace io {
 //     "camera": { "room": "hall" } }
 class RoomsDescription {
 public:
-    // Throws LayoutError naming the file and the field.
+    // Throws WorldJsonError naming the file and the field.
     static RoomLayout read(const std::string& path);
 };
 

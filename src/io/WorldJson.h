@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "io/Png.h"
 #include "io/WorldDescription.h"
 
 namespace io {
@@ -31,6 +32,12 @@ void dumpWorld(const WorldDescription& world, const std::string& jsonPath);
 // Reads jsonPath and the PNGs it names (relative to its folder). Indexed PNGs
 // keep palette and indices; true-colour PNGs are quantised to 256 colours.
 WorldDescription buildWorld(const std::string& jsonPath);
+
+// A PNG read with PngRead::KeepIndexed as a texture: an indexed one keeps its
+// palette and indices; a true-colour one is quantised to 256 colours, or to
+// the 255 beside `transparentKey` (0..255), which takes the pixels whose
+// alpha is below 128.
+TextureRecord textureFromPicture(const PngPicture& picture, int32_t transparentKey);
 
 // The JSON document in a file. A syntax error is reported with the file, the
 // line and column, and the problem in plain words.
