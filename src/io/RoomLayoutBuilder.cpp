@@ -305,7 +305,7 @@ std::vector<std::string> RoomLayoutBuilder::tallSteps(const RoomLayout& layout)
         std::ostringstream line;
         line << a.name << " (floor " << a.style.floorHeight << ") and " << b.name << " (floor "
              << b.style.floorHeight << ") are joined by a step of " << step << " units, not below the eye height "
-             << EyeHeight << ": the camera can walk neither up nor down it";
+             << EyeHeight << ": the camera cannot walk up it, and floats when it walks down";
         lines.push_back(line.str());
     }
     return lines;

@@ -25,9 +25,10 @@ public:
     static WorldDescription build(const RoomLayout& layout);
 
     // One line for each opening between rooms whose floors differ by the
-    // camera's eye height or more: its floor probe reaches one eye height
-    // above and below its feet, so it cannot walk up such a step (it stays
-    // below the higher floor) nor down it (it floats at its height).
+    // camera's eye height or more. The wall below the opening stands higher
+    // than the eye, so it stops the camera walking up; and the floor probe
+    // reaches one eye height below the feet, so walking down the camera
+    // finds no floor and keeps its height.
     static std::vector<std::string> tallSteps(const RoomLayout& layout);
 
     // The room's walls: the outline of its footprint as straight runs, each

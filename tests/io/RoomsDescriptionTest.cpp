@@ -55,9 +55,9 @@ struct StepCase {
     size_t warnings;
 };
 
-// The camera's floor probe reaches one eye height (50) above and below its
-// feet: a step of 50 or more, up or down, between joined rooms is named,
-// and the world is still built clean.
+// The camera cannot walk a floor step of its eye height (50) or more, up or
+// down: such a step between joined rooms is named, and the world is still
+// built clean.
 TEST(RoomsDescription, FloorStepsTheCameraCannotWalkAreNamed)
 {
     for (const StepCase c : {StepCase{0, 0}, StepCase{49, 0}, StepCase{50, 1}, StepCase{-64, 1}}) {
@@ -75,7 +75,7 @@ TEST(RoomsDescription, FloorStepsTheCameraCannotWalkAreNamed)
         ASSERT_EQ(lines.size(), c.warnings) << "floor " << c.floorB;
         if (c.warnings == 0) continue;
         EXPECT_NE(lines[0].find("low (floor 0) and high (floor "), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find("can walk neither up nor down"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("cannot walk up it, and floats when it walks down"), std::string::npos) << lines[0];
     }
 }
 
