@@ -1,7 +1,6 @@
 #include "io/LayoutJsonReader.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "io/MaterialCatalogue.h"
 
@@ -17,15 +16,12 @@ constexpr double MaxCoordinate = 100000;
 LayoutJsonReader::LayoutJsonReader(const std::string& file)
     : JsonFieldReader(file, std::filesystem::path(file).parent_path())
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw WorldJsonError(file + ": cannot open");
+    const std::string text = readJsonText(file);
     try {
-        document = Json::parse(in);
+        document = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        // The library's message starts with its own tag; keep what follows it.
-        const std::string what = e.what();
-        const size_t tag = what.find("] ");
-        throw WorldJsonError(file + ": not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
+        const JsonSyntaxProblem problem = jsonSyntaxProblem(text, e);
+        throw WorldJsonError(file + ": not valid JSON: " + problem.where + ": " + problem.what);
     }
 }
 

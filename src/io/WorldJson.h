@@ -43,6 +43,15 @@ TextureRecord textureFromPicture(const PngPicture& picture, int32_t transparentK
 // line and column, and the problem in plain words.
 Json parseJsonFile(const std::string& path);
 
+// The text of a JSON file; a folder or a file that cannot be opened throws.
+std::string readJsonText(const std::string& path);
+// Where in `text` a syntax error lies ("line 2, column 18") and what it is,
+// in words a world maker reads without knowing the parser.
+struct JsonSyntaxProblem {
+    std::string where, what;
+};
+JsonSyntaxProblem jsonSyntaxProblem(const std::string& text, const Json::parse_error& error);
+
 // A float64 field as JSON: finite values as numbers (written so that they read
 // back to the same bits), infinities as "inf" / "-inf", the default quiet NaN
 // as "nan" and every other NaN as "nan:0x" followed by its 16 hex digits.
