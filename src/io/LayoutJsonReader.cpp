@@ -1,6 +1,8 @@
 #include "io/LayoutJsonReader.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 #include "io/MaterialCatalogue.h"
 

@@ -1,15 +1,8 @@
 #include "io/WorldJson.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
-#include <limits>
 
 #include "io/ColorQuantizer.h"
 #include "io/JsonFieldReader.h"
