@@ -9,9 +9,11 @@
 const char* const roomsHelp =
     "Builds a world from a list of rooms (JSON): boxes on the ground with their\n"
     "position, size, floor and ceiling heights and textures, openings and doors\n"
-    "between rooms that share a wall, windows onto the sky, rooms open to the sky,\n"
-    "lights and particle systems. The builder makes every floor, ceiling, wall and\n"
-    "portal pair; the format and an example are in docs/world-format.md.";
+    "between rooms that share a wall, windows (onto the sky, or into the room behind\n"
+    "a shared wall), rooms open to the sky, lights and particle systems. The builder\n"
+    "makes every floor, ceiling, wall and portal pair; the format and an example are\n"
+    "in docs/world-format.md. An opening whose floors differ by 50 units (the eye\n"
+    "height) or more gets a warning: the camera cannot walk that step.";
 
 int runRooms(const CommandArguments& arguments)
 {

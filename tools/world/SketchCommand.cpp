@@ -19,7 +19,9 @@ const char* const sketchHelp =
     "a floor, a ceiling and a lamp. The camera starts in the first room from the\n"
     "top left. At most 256 x 256 pixels.\n"
     "--legend: a JSON file giving colours their heights, textures (built-in names or\n"
-    "PNGs), lights and particle systems, and marking door colours (docs/world-format.md).";
+    "PNGs), lights and particle systems, and marking door colours (docs/world-format.md).\n"
+    "Rooms joined across a floor step of 50 units (the eye height) or more get a\n"
+    "warning: the camera cannot walk that step.";
 
 namespace {
 
