@@ -1,7 +1,8 @@
 #include "io/LayoutJsonReader.h"
 
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <filesystem>
 
 #include "io/MaterialCatalogue.h"
 
@@ -12,75 +13,27 @@ namespace {
 // Heights and positions beyond this are no honest room's.
 constexpr double MaxCoordinate = 100000;
 
-std::string describe(const Json& value)
-{
-    const std::string shown = value.dump();
-    return std::string(value.type_name()) + " " + (shown.size() > 40 ? shown.substr(0, 37) + "..." : shown);
-}
-
-bool listed(const std::string& key, std::initializer_list<const char*> keys)
-{
-    for (const char* k : keys) {
-        if (key == k) return true;
-    }
-    return false;
-}
-
-std::string join(std::initializer_list<const char*> a, std::initializer_list<const char*> b)
-{
-    std::string out;
-    for (auto list : {a, b}) {
-        for (const char* k : list) out += (out.empty() ? "" : ", ") + std::string(k);
-    }
-    return out;
-}
-
 }  // namespace
 
 LayoutJsonReader::LayoutJsonReader(const std::string& file)
-    : file(file), folder(std::filesystem::path(file).parent_path())
+    : JsonFieldReader(file, std::filesystem::path(file).parent_path())
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LayoutError(file + ": cannot open");
+    const std::string text = readJsonText(file);
     try {
-        document = Json::parse(in);
+        document = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        // The library's message starts with its own tag; keep what follows it.
-        const std::string what = e.what();
-        const size_t tag = what.find("] ");
-        throw LayoutError(file + ": not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
-    }
-}
-
-void LayoutJsonReader::fail(const std::string& path, const std::string& what) const
-{
-    throw LayoutError(file + ": " + (path.empty() ? std::string("top level") : path) + ": " + what);
-}
-
-void LayoutJsonReader::expectObject(const Json& value, const std::string& path, std::initializer_list<const char*> known,
-                                    std::initializer_list<const char*> more) const
-{
-    if (!value.is_object()) fail(path, "expected an object, found " + describe(value));
-    for (auto it = value.begin(); it != value.end(); ++it) {
-        if (!listed(it.key(), known) && !listed(it.key(), more)) {
-            fail(path, "unknown field \"" + it.key() + "\" (known: " + join(known, more) + ")");
-        }
+        const JsonSyntaxProblem problem = jsonSyntaxProblem(text, e);
+        throw WorldJsonError(file + ": not valid JSON: " + problem.where + ": " + problem.what);
     }
 }
 
 void LayoutJsonReader::expectStyleObject(const Json& value, const std::string& path,
-                                         std::initializer_list<const char*> more) const
+                                         const std::vector<const char*>& more) const
 {
-    expectObject(value, path,
-                 {"floorHeight", "ceilingHeight", "walls", "floor", "ceiling", "open", "ambient", "directional", "point",
-                  "lights", "particles"},
-                 more);
-}
-
-const Json& LayoutJsonReader::field(const Json& object, const std::string& path, const char* key) const
-{
-    if (!object.contains(key)) fail(path, std::string("missing field \"") + key + "\"");
-    return object[key];
+    std::vector<const char*> known{"floorHeight", "ceilingHeight", "walls",       "floor",  "ceiling",  "open",
+                                   "ambient",     "directional",   "point",       "lights", "particles"};
+    known.insert(known.end(), more.begin(), more.end());
+    expectObject(value, path, {}, known);
 }
 
 double LayoutJsonReader::number(const Json& value, const std::string& path) const
@@ -91,27 +44,6 @@ double LayoutJsonReader::number(const Json& value, const std::string& path) cons
         fail(path, value.dump() + " is beyond +-" + std::to_string(int(MaxCoordinate)));
     }
     return v;
-}
-
-const std::string& LayoutJsonReader::text(const Json& value, const std::string& path) const
-{
-    if (!value.is_string()) fail(path, "expected a string, found " + describe(value));
-    return value.get_ref<const std::string&>();
-}
-
-bool LayoutJsonReader::boolean(const Json& value, const std::string& path) const
-{
-    if (!value.is_boolean()) fail(path, "expected true or false, found " + describe(value));
-    return value.get<bool>();
-}
-
-const Json& LayoutJsonReader::array(const Json& value, const std::string& path, size_t wantedSize) const
-{
-    if (!value.is_array()) fail(path, "expected an array, found " + describe(value));
-    if (wantedSize != 0 && value.size() != wantedSize) {
-        fail(path, "expected " + std::to_string(wantedSize) + " values, found " + std::to_string(value.size()));
-    }
-    return value;
 }
 
 Point LayoutJsonReader::point(const Json& value, const std::string& path) const
@@ -147,9 +79,9 @@ void LayoutJsonReader::readLights(const Json& value, const std::string& path, Ro
 ParticleSpot LayoutJsonReader::particle(const Json& value, const std::string& path, bool placed) const
 {
     if (placed) {
-        expectObject(value, path, {"type", "height", "position"});
+        expectObject(value, path, {}, {"type", "height", "position"});
     } else {
-        expectObject(value, path, {"type", "height"});
+        expectObject(value, path, {}, {"type", "height"});
     }
     ParticleSpot spot;
     const Json& type = field(value, path, "type");

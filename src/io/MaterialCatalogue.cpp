@@ -3,9 +3,9 @@
 #include <functional>
 #include <stdexcept>
 
-#include "io/ColorQuantizer.h"
 #include "io/Png.h"
 #include "io/TextureGenerator.h"
+#include "io/WorldJson.h"
 
 namespace io {
 
@@ -59,29 +59,8 @@ bool isTileWidth(int32_t width)
     return width == 32 || width == 64 || width == 128 || width == 256 || width == 512;
 }
 
-// A PNG as a tile texture: an indexed one keeps its palette and indices, any
-// other is reduced to 256 colours.
-TextureRecord textureFromPng(const std::string& path)
-{
-    const PngPicture picture = readPng(path, PngRead::KeepIndexed);
-    TextureRecord t;
-    t.width = picture.width;
-    t.height = picture.height;
-    if (picture.indexed) {
-        std::copy(picture.palette.begin(), picture.palette.end(), t.palette.begin());
-        t.pixels = picture.pixels;
-        return t;
-    }
-    std::vector<uint8_t> rgb;
-    rgb.reserve(picture.pixels.size() / 4 * 3);
-    for (size_t p = 0; p < picture.pixels.size(); p += 4) {
-        rgb.insert(rgb.end(), picture.pixels.begin() + std::ptrdiff_t(p), picture.pixels.begin() + std::ptrdiff_t(p + 3));
-    }
-    const ColorQuantizer::Result q = ColorQuantizer::quantize(rgb, 256);
-    std::copy(q.palette.begin(), q.palette.end(), t.palette.begin());
-    t.pixels = q.indices;
-    return t;
-}
+// A PNG as a tile texture, without a transparent colour.
+TextureRecord textureFromPng(const std::string& path) { return textureFromPicture(readPng(path, PngRead::KeepIndexed), -1); }
 
 std::string sizeProblem(int32_t width, int32_t height)
 {

@@ -50,6 +50,11 @@ struct Span {
     double s0, s1, t0, t1;
 };
 
+// Hole edges are found from world coordinates and can miss the face's own
+// edges, or each other, by a rounding error; a part thinner than this is
+// such an error, not a strip of wall, and would be a tile without a plane.
+constexpr double Sliver = 1e-6;
+
 // The face's extent in its own (s, t) units minus the holes, as rectangles:
 // columns between the holes' side edges, each cut where a hole crosses it.
 std::vector<Span> solidParts(double width, double height, const std::vector<Span>& holes) {
@@ -63,16 +68,17 @@ std::vector<Span> solidParts(double width, double height, const std::vector<Span
     std::vector<Span> parts;
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
         double s0 = cuts[i], s1 = cuts[i + 1];
+        if (s1 - s0 < Sliver) continue;
         std::vector<std::pair<double, double>> open;
         for (const Span& h : holes)
             if (h.s0 <= s0 && h.s1 >= s1) open.emplace_back(std::max(0.0, h.t0), std::min(height, h.t1));
         std::sort(open.begin(), open.end());
         double t = 0.0;
         for (const auto& [o0, o1] : open) {
-            if (o0 > t) parts.push_back({s0, s1, t, o0});
+            if (o0 - t >= Sliver) parts.push_back({s0, s1, t, o0});
             t = std::max(t, o1);
         }
-        if (t < height) parts.push_back({s0, s1, t, height});
+        if (height - t >= Sliver) parts.push_back({s0, s1, t, height});
     }
     return parts;
 }

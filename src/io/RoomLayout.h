@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,10 +73,12 @@ struct LayoutOpening {
     bool door = false;
 };
 
-// A hole in a room's wall onto the sky, as seen from inside the room.
+// A hole in a room's wall, as seen from inside the room: onto the sky, or,
+// in a wall shared with another room, into that room through a portal pair.
 struct LayoutWindow {
     size_t room = 0;
     FaceRect rect{Facing::MinusX, 0, 0, 0, 0, 0};
+    std::optional<size_t> neighbour;  // the room behind the wall; none: the sky
 };
 
 struct LayoutCamera {

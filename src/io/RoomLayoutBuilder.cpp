@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include "io/FontSheet.h"
@@ -86,12 +87,11 @@ public:
         for (const LayoutOpening& o : layout.openings) {
             if (o.door) addDoor(o);
         }
-        for (const LayoutOpening& o : layout.openings) {
-            for (const FaceRect& piece : pieces(o.rect, opening.textureWidth, opening.textureHeight)) {
-                rooms.portalPair(zoneOf(o.a), zoneOf(o.b), piece);
-            }
+        for (const LayoutOpening& o : layout.openings) portalPairs(o.a, o.b, o.rect);
+        for (const LayoutWindow& w : layout.windows) {
+            if (w.neighbour) portalPairs(w.room, *w.neighbour, w.rect);
+            else skyPortal(zoneOf(w.room), w.rect);
         }
-        for (const LayoutWindow& w : layout.windows) skyPortal(zoneOf(w.room), w.rect);
         for (size_t r = 0; r < layout.rooms.size(); ++r) lightAndParticles(r);
         placeCamera();
         world.skyBox.skyZoneId = skyZone;
@@ -105,7 +105,8 @@ private:
 
     bool opensToSky() const
     {
-        return !layout.windows.empty() ||
+        return std::any_of(layout.windows.begin(), layout.windows.end(),
+                           [](const LayoutWindow& w) { return !w.neighbour; }) ||
                std::any_of(layout.rooms.begin(), layout.rooms.end(), [](const LayoutRoom& r) { return r.style.open; });
     }
 
@@ -117,7 +118,19 @@ private:
             holes[o.a].push_back(o.rect);
             holes[o.b].push_back(turned(o.rect));
         }
-        for (const LayoutWindow& w : layout.windows) holes[w.room].push_back(w.rect);
+        for (const LayoutWindow& w : layout.windows) {
+            holes[w.room].push_back(w.rect);
+            if (w.neighbour) holes[*w.neighbour].push_back(turned(w.rect));
+        }
+    }
+
+    // The hole between two rooms, as seen from room a, as portal pairs no
+    // larger than the opening texture.
+    void portalPairs(size_t a, size_t b, const FaceRect& rect)
+    {
+        for (const FaceRect& piece : pieces(rect, opening.textureWidth, opening.textureHeight)) {
+            rooms.portalPair(zoneOf(a), zoneOf(b), piece);
+        }
     }
 
     void buildRoom(size_t r)
@@ -280,5 +293,22 @@ std::vector<FaceRect> RoomLayoutBuilder::wallRuns(const std::vector<GroundRect>&
 }
 
 WorldDescription RoomLayoutBuilder::build(const RoomLayout& layout) { return Builder(layout).run(); }
+
+std::vector<std::string> RoomLayoutBuilder::tallSteps(const RoomLayout& layout)
+{
+    std::vector<std::string> lines;
+    for (const LayoutOpening& o : layout.openings) {
+        const LayoutRoom& a = layout.rooms[o.a];
+        const LayoutRoom& b = layout.rooms[o.b];
+        const double step = std::fabs(a.style.floorHeight - b.style.floorHeight);
+        if (step < EyeHeight) continue;
+        std::ostringstream line;
+        line << a.name << " (floor " << a.style.floorHeight << ") and " << b.name << " (floor "
+             << b.style.floorHeight << ") are joined by a step of " << step << " units, not below the eye height "
+             << EyeHeight << ": the camera cannot walk up it, and floats when it walks down";
+        lines.push_back(line.str());
+    }
+    return lines;
+}
 
 }  // namespace io

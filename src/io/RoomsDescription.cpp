@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "io/LayoutJsonReader.h"
 
@@ -49,7 +50,7 @@ public:
     RoomLayout run()
     {
         const Json& root = in.root();
-        in.expectObject(root, "", {"rooms", "openings", "windows", "camera"});
+        in.expectObject(root, "", {}, {"rooms", "openings", "windows", "camera"});
         const Json& rooms = in.array(in.field(root, "", "rooms"), "rooms");
         if (rooms.empty()) in.fail("rooms", "no room: the list is empty");
         for (size_t i = 0; i < rooms.size(); ++i) readRoom(rooms[i], at("rooms", i));
@@ -119,7 +120,7 @@ private:
 
     void readOpening(const Json& value, const std::string& path)
     {
-        in.expectObject(value, path, {"between", "width", "height", "at", "door"});
+        in.expectObject(value, path, {}, {"between", "width", "height", "at", "door"});
         const Json& between = in.array(in.field(value, path, "between"), path + ".between", 2);
         LayoutOpening o;
         o.a = roomNamed(between[0], path + ".between[0]");
@@ -145,7 +146,7 @@ private:
 
     void readWindow(const Json& value, const std::string& path)
     {
-        in.expectObject(value, path, {"room", "wall", "at", "width", "bottom", "top"});
+        in.expectObject(value, path, {}, {"room", "wall", "at", "width", "bottom", "top"});
         LayoutWindow w;
         w.room = roomNamed(in.field(value, path, "room"), path + ".room");
         const LayoutRoom& room = layout.rooms[w.room];
@@ -164,13 +165,41 @@ private:
             in.fail(path, "from " + number(w.rect.b0) + " to " + number(w.rect.b1) + " does not fit between the floor (" +
                               number(floor) + ") and the ceiling (" + number(ceiling) + ")");
         }
+        w.neighbour = roomBehind(w, path);
         layout.windows.push_back(w);
+    }
+
+    // The room on the far side of a window's wall, if any: a window there
+    // looks into that room, as a window between two rooms does, instead of
+    // onto a sky the neighbour's wall would hide. It lies wholly on the wall
+    // the two rooms share and within the neighbour's height, or is refused.
+    std::optional<size_t> roomBehind(const LayoutWindow& w, const std::string& path) const
+    {
+        for (size_t i = 0; i < layout.rooms.size(); ++i) {
+            FaceRect shared{};
+            if (i == w.room || !sharedWall(boxOf(layout.rooms[w.room]), boxOf(layout.rooms[i]), shared)) continue;
+            if (shared.facing != w.rect.facing || w.rect.a1 <= shared.a0 || w.rect.a0 >= shared.a1) continue;
+            const LayoutRoom& other = layout.rooms[i];
+            if (w.rect.a0 < shared.a0 || w.rect.a1 > shared.a1) {
+                in.fail(path, "lies partly on the wall shared with room \"" + other.name + "\" (from " +
+                                  number(shared.a0) + " to " + number(shared.a1) +
+                                  "): put it wholly on that part, to look into the room, or off it, to look at the sky");
+            }
+            const double floor = other.style.floorHeight, top = other.style.ceilingHeight;
+            if (w.rect.b0 < floor || w.rect.b1 > top) {
+                in.fail(path, "from " + number(w.rect.b0) + " to " + number(w.rect.b1) + " looks into room \"" +
+                                  other.name + "\", whose floor (" + number(floor) + ") and ceiling (" + number(top) +
+                                  ") it does not fit between");
+            }
+            return i;
+        }
+        return std::nullopt;
     }
 
     // Default: the centre of the first room, along its longer side.
     void readCamera(const Json& value, const std::string& path)
     {
-        in.expectObject(value, path, {"room", "position", "direction"});
+        in.expectObject(value, path, {}, {"room", "position", "direction"});
         LayoutCamera& c = layout.camera;
         c.room = value.contains("room") ? roomNamed(value["room"], path + ".room") : 0;
         const GroundRect& g = boxOf(layout.rooms[c.room]);

@@ -41,7 +41,7 @@ SketchLegend SketchLegend::read(const std::string& path)
 {
     const LayoutJsonReader in(path);
     const Json& root = in.root();
-    in.expectObject(root, "", {"doorWidth", "doorHeight", "colours"});
+    in.expectObject(root, "", {}, {"doorWidth", "doorHeight", "colours"});
     SketchLegend legend;
     for (auto [key, size] : {std::pair<const char*, double*>{"doorWidth", &legend.doorWidth},
                              {"doorHeight", &legend.doorHeight}}) {

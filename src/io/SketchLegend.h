@@ -20,7 +20,7 @@ public:
     static constexpr uint32_t Rock = 0xffffff;
     static constexpr uint32_t Courtyard = 0x0000ff;
 
-    // Throws LayoutError naming the file and the field.
+    // Throws WorldJsonError naming the file and the field.
     static SketchLegend read(const std::string& path);
 
     // The look of areas painted in this colour (0xRRGGBB).

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "io/Png.h"
 #include "io/WorldDescription.h"
 
 namespace io {
@@ -32,9 +33,24 @@ void dumpWorld(const WorldDescription& world, const std::string& jsonPath);
 // keep palette and indices; true-colour PNGs are quantised to 256 colours.
 WorldDescription buildWorld(const std::string& jsonPath);
 
+// A PNG read with PngRead::KeepIndexed as a texture: an indexed one keeps its
+// palette and indices; a true-colour one is quantised to 256 colours, or to
+// the 255 beside `transparentKey` (0..255), which takes the pixels whose
+// alpha is below 128.
+TextureRecord textureFromPicture(const PngPicture& picture, int32_t transparentKey);
+
 // The JSON document in a file. A syntax error is reported with the file, the
 // line and column, and the problem in plain words.
 Json parseJsonFile(const std::string& path);
+
+// The text of a JSON file; a folder or a file that cannot be opened throws.
+std::string readJsonText(const std::string& path);
+// Where in `text` a syntax error lies ("line 2, column 18") and what it is,
+// in words a world maker reads without knowing the parser.
+struct JsonSyntaxProblem {
+    std::string where, what;
+};
+JsonSyntaxProblem jsonSyntaxProblem(const std::string& text, const Json::parse_error& error);
 
 // A float64 field as JSON: finite values as numbers (written so that they read
 // back to the same bits), infinities as "inf" / "-inf", the default quiet NaN

@@ -1,17 +1,11 @@
 #include "io/WorldJson.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
-#include <limits>
 
 #include "io/ColorQuantizer.h"
+#include "io/JsonFieldReader.h"
 #include "io/Png.h"
 #include "io/WorldCheck.h"
 
@@ -23,46 +17,9 @@ namespace {
 
 // Reads the description with the JSON path of every value at hand, so each
 // error names the file, where in it, and what is wrong.
-class DescriptionReader {
+class DescriptionReader : public JsonFieldReader {
 public:
-    DescriptionReader(std::string file, std::filesystem::path folder) : file(std::move(file)), folder(std::move(folder)) {}
-
-    [[noreturn]] void fail(const std::string& path, const std::string& what) const
-    {
-        throw WorldJsonError(file + ": " + (path.empty() ? std::string("top level") : path) + ": " + what);
-    }
-
-    // The object at path with exactly the required keys, and optional ones.
-    void expectObject(const json& value, const std::string& path, std::initializer_list<const char*> required,
-                      std::initializer_list<const char*> optional = {}) const
-    {
-        if (!value.is_object()) {
-            fail(path, "expected an object, found " + describe(value));
-        }
-        // Unknown names first: a misspelled field is also a missing one, and
-        // the misspelling is what to mend.
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!listed(it.key(), required) && !listed(it.key(), optional)) {
-                fail(path, "unknown field \"" + it.key() + "\"" + suggestion(it.key(), value, required, optional));
-            }
-        }
-        for (const char* key : required) {
-            if (!value.contains(key)) {
-                fail(path, std::string("missing field \"") + key + "\"");
-            }
-        }
-    }
-
-    const json& array(const json& value, const std::string& path, size_t wantedSize = 0) const
-    {
-        if (!value.is_array()) {
-            fail(path, "expected an array, found " + describe(value));
-        }
-        if (wantedSize != 0 && value.size() != wantedSize) {
-            fail(path, "expected " + std::to_string(wantedSize) + " values, found " + std::to_string(value.size()));
-        }
-        return value;
-    }
+    using JsonFieldReader::JsonFieldReader;
 
     int32_t integer(const json& value, const std::string& path) const
     {
@@ -164,76 +121,11 @@ public:
         }
     }
 
-    const std::string file;
-
 private:
-    // "; did you mean "transparentKey"?" for the known name nearest to an
-    // unknown one, preferring names the object lacks; else the known names.
-    static std::string suggestion(const std::string& unknown, const json& object,
-                                  std::initializer_list<const char*> required, std::initializer_list<const char*> optional)
-    {
-        const char* best = nullptr;
-        size_t bestDistance = SIZE_MAX;
-        std::string known;
-        for (auto list : {required, optional}) {
-            for (const char* name : list) {
-                known += (known.empty() ? "" : ", ") + std::string(name);
-                const size_t distance = editDistance(unknown, name) + (object.contains(name) ? 1 : 0);
-                if (distance < bestDistance) {
-                    best = name;
-                    bestDistance = distance;
-                }
-            }
-        }
-        // Beyond a third of the name's letters it is another word, not a typing slip.
-        if (best && bestDistance <= std::max<size_t>(2, std::string(best).size() / 3)) {
-            return std::string("; did you mean \"") + best + "\"?";
-        }
-        return "; the fields here are " + known;
-    }
-
-    // Letters inserted, removed, changed or swapped with their neighbour to
-    // turn a into b, ignoring case.
-    static size_t editDistance(const std::string& a, const std::string& b)
-    {
-        const auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
-        std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-        for (size_t i = 0; i <= a.size(); ++i) {
-            for (size_t j = 0; j <= b.size(); ++j) {
-                if (i == 0 || j == 0) {
-                    d[i][j] = i + j;
-                    continue;
-                }
-                const bool same = lower(a[i - 1]) == lower(b[j - 1]);
-                d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
-                if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1])) {
-                    d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-                }
-            }
-        }
-        return d[a.size()][b.size()];
-    }
-
-    static bool listed(const std::string& key, std::initializer_list<const char*> keys)
-    {
-        for (const char* k : keys) {
-            if (key == k) {
-                return true;
-            }
-        }
-        return false;
-    }
     static int hexDigit(char c)
     {
         return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
     }
-    static std::string describe(const json& value)
-    {
-        const std::string text = value.dump();
-        return std::string(value.type_name()) + " " + (text.size() > 40 ? text.substr(0, 37) + "..." : text);
-    }
-
-    std::filesystem::path folder;
 };
 
 std::string at(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
@@ -265,6 +157,25 @@ void quantiseInto(TextureRecord& texture, const PngPicture& picture)
     }
 }
 
+}  // namespace
+
+TextureRecord textureFromPicture(const PngPicture& picture, int32_t transparentKey)
+{
+    TextureRecord t;
+    t.transparentKey = transparentKey;
+    t.width = picture.width;
+    t.height = picture.height;
+    if (picture.indexed) {
+        std::copy(picture.palette.begin(), picture.palette.end(), t.palette.begin());  // entries after the file's stay 0
+        t.pixels = picture.pixels;
+    } else {
+        quantiseInto(t, picture);
+    }
+    return t;
+}
+
+namespace {
+
 TextureRecord texture(const DescriptionReader& in, const json& value, const std::string& path)
 {
     in.expectObject(value, path, {"png", "transparentKey"}, {"width", "height", "palette"});
@@ -284,15 +195,7 @@ TextureRecord texture(const DescriptionReader& in, const json& value, const std:
     }
     const PngPicture picture = in.picture(value["png"], path + ".png", PngRead::KeepIndexed);
     in.matchSize(value, path, picture.width, picture.height);
-    t.width = picture.width;
-    t.height = picture.height;
-    if (picture.indexed) {
-        std::copy(picture.palette.begin(), picture.palette.end(), t.palette.begin());  // entries after the file's stay 0
-        t.pixels = picture.pixels;
-    } else {
-        quantiseInto(t, picture);
-    }
-    return t;
+    return textureFromPicture(picture, t.transparentKey);
 }
 
 SpriteRecord sprite(const DescriptionReader& in, const json& value, const std::string& path)

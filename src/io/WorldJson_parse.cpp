@@ -88,7 +88,7 @@ std::string plainProblem(const std::string& text, size_t offset, const std::stri
 
 }  // namespace
 
-Json parseJsonFile(const std::string& path)
+std::string readJsonText(const std::string& path)
 {
     if (std::filesystem::is_directory(path)) {
         throw WorldJsonError(path + ": is a folder, not a JSON description");
@@ -97,18 +97,29 @@ Json parseJsonFile(const std::string& path)
     if (!file) {
         throw WorldJsonError(path + ": cannot open: " + std::strerror(errno));
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+JsonSyntaxProblem jsonSyntaxProblem(const std::string& text, const Json::parse_error& error)
+{
+    // byte counts the characters read, the offending one included.
+    const size_t offset = error.byte == 0 ? 0 : std::min<size_t>(error.byte - 1, text.size());
+    const size_t newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+    const size_t lineStart = newline == std::string::npos ? 0 : newline + 1;
+    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(offset), '\n'));
+    const size_t column = offset - lineStart + 1;
+    return {"line " + std::to_string(line) + ", column " + std::to_string(column),
+            plainProblem(text, offset, error.what())};
+}
+
+Json parseJsonFile(const std::string& path)
+{
+    const std::string text = readJsonText(path);
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
-        // byte counts the characters read, the offending one included.
-        const size_t offset = e.byte == 0 ? 0 : std::min<size_t>(e.byte - 1, text.size());
-        const size_t newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
-        const size_t lineStart = newline == std::string::npos ? 0 : newline + 1;
-        const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(offset), '\n'));
-        const size_t column = offset - lineStart + 1;
-        throw WorldJsonError(path + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                             ": not valid JSON: " + plainProblem(text, offset, e.what()));
+        const JsonSyntaxProblem problem = jsonSyntaxProblem(text, e);
+        throw WorldJsonError(path + ": " + problem.where + ": not valid JSON: " + problem.what);
     }
 }
 

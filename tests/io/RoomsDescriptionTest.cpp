@@ -28,6 +28,57 @@ TEST(RoomsDescription, TheDocumentedExampleIsACleanWorld)
     EXPECT_EQ(iotest::unpaintedPixels(world, folder.path.string()), 0u);
 }
 
+io::WorldDescription roomsWorld(const std::string& json)
+{
+    iotest::TempFolder folder;
+    const std::string path = folder.file("rooms.json");
+    std::ofstream(path) << json;
+    return io::RoomLayoutBuilder::build(io::RoomsDescription::read(path));
+}
+
+// A window in a wall that another room lies behind would show the sky the
+// other room's wall hides: it looks into that room instead, through a
+// portal pair, and both rooms' walls have the hole.
+TEST(RoomsDescription, AWindowInASharedWallLooksIntoTheNextRoom)
+{
+    const io::WorldDescription world = roomsWorld(R"({"rooms": [
+        { "name": "a", "position": [0, 0], "size": [256, 256] },
+        { "name": "b", "position": [256, 0], "size": [256, 256] } ],
+        "windows": [ { "room": "a", "wall": "east" } ]})");
+    EXPECT_EQ(iotest::portalPairs(world), (std::set<std::pair<int32_t, int32_t>>{{1, 2}, {2, 1}}));
+    EXPECT_FALSE(iotest::opensToSky(world));
+    EXPECT_EQ(iotest::errorFindings(world), std::vector<std::string>{});
+}
+
+struct StepCase {
+    double floorB;
+    size_t warnings;
+};
+
+// The camera cannot walk a floor step of its eye height (50) or more, up or
+// down: such a step between joined rooms is named, and the world is still
+// built clean.
+TEST(RoomsDescription, FloorStepsTheCameraCannotWalkAreNamed)
+{
+    for (const StepCase c : {StepCase{0, 0}, StepCase{49, 0}, StepCase{50, 1}, StepCase{-64, 1}}) {
+        iotest::TempFolder folder;
+        const std::string path = folder.file("rooms.json");
+        std::ofstream(path) << R"({"rooms": [ { "name": "low", "position": [0, 0], "size": [256, 256] },
+            { "name": "high", "position": [256, 0], "size": [256, 256], "floorHeight": )"
+                            << c.floorB << R"(, "ceilingHeight": 300 } ],
+            "openings": [ { "between": ["low", "high"], "height": 64 } ]})";
+        const io::RoomLayout layout = io::RoomsDescription::read(path);
+        // The opening stands on the higher floor: its edge meets the lower
+        // room's walls without a sliver of wall that has no plane.
+        EXPECT_EQ(iotest::errorFindings(io::RoomLayoutBuilder::build(layout)), std::vector<std::string>{});
+        const std::vector<std::string> lines = io::RoomLayoutBuilder::tallSteps(layout);
+        ASSERT_EQ(lines.size(), c.warnings) << "floor " << c.floorB;
+        if (c.warnings == 0) continue;
+        EXPECT_NE(lines[0].find("low (floor 0) and high (floor "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("cannot walk up it, and floats when it walks down"), std::string::npos) << lines[0];
+    }
+}
+
 struct BadRooms {
     const char* name;
     const char* json;
@@ -56,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, BadRoomDescriptions,
     ::testing::Values(
         BadRooms{"NoRooms", R"({"rooms": []})", "rooms", "no room"},
+        BadRooms{"TrailingComma", R"({"rooms": [1,]})", "not valid JSON",
+                 "line 1, column 14: a comma before ']' has nothing after it"},
         BadRooms{"Overlapping",
                  R"({"rooms": [ { "name": "a", "position": [0, 0], "size": [256, 256] },
                                { "name": "b", "position": [128, 0], "size": [256, 256] } ]})",
@@ -73,6 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "openings[0].height", "does not fit below the lower ceiling (160)"},
         BadRooms{"WindowOnNoWall", "{" TWO_ROOMS R"(, "windows": [ { "room": "a", "wall": "up" } ]})",
                  "windows[0].wall", "not north, south, east or west"},
+        BadRooms{"WindowPartlyOnASharedWall",
+                 R"({"rooms": [ { "name": "a", "position": [0, 0], "size": [256, 256] },
+                               { "name": "b", "position": [256, 0], "size": [256, 128] } ],
+                    "windows": [ { "room": "a", "wall": "east" } ]})",
+                 "windows[0]", "lies partly on the wall shared with room \"b\" (from 0 to 128)"},
+        BadRooms{"WindowAboveTheNeighboursCeiling",
+                 R"({"rooms": [ { "name": "a", "position": [0, 0], "size": [256, 256] },
+                               { "name": "b", "position": [256, 0], "size": [256, 256], "ceilingHeight": 100 } ],
+                    "windows": [ { "room": "a", "wall": "east" } ]})",
+                 "windows[0]", "from 48 to 112 looks into room \"b\", whose floor (0) and ceiling (100)"},
         BadRooms{"CeilingBelowTheFloor",
                  R"({"rooms": [ { "name": "a", "position": [0, 0], "size": [256, 256], "ceilingHeight": -10 } ]})",
                  "rooms[0].ceilingHeight", "-10 is not above the floor (floorHeight 0)"}),

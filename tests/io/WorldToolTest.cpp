@@ -141,6 +141,14 @@ const CommandCase commandCases[] = {
     {"corvane-world texture brick --size 100 -o b.png", 1,
      "corvane-world texture: --size is 32, 64, 128, 256 or 512, not \"100\"\n", ""},
     {"corvane-world font -o f.png", 0, "", "f.png"},
+    // A step the camera cannot walk: the world is written, with one warning naming both rooms.
+    {"echo '{\"rooms\": [{\"name\": \"low\", \"position\": [0, 0], \"size\": [256, 256]}, {\"name\": \"high\", "
+     "\"position\": [256, 0], \"size\": [256, 256], \"floorHeight\": 64, \"ceilingHeight\": 300}], \"openings\": "
+     "[{\"between\": [\"low\", \"high\"], \"height\": 64}]}' > r.json && corvane-world rooms r.json -o r.dat",
+     0,
+     "corvane-world rooms: warning: low (floor 0) and high (floor 64) are joined by a step of 64 units, not below the "
+     "eye height 50: the camera cannot walk up it, and floats when it walks down\n",
+     "r.dat"},
     {"corvane-world large 3 -o l.dat && corvane-world check l.dat", 0,
      "warning: l.dat: skyBox.skyZoneId: zone id 0 is neither a zone nor a portal's target; the sky is never drawn\n",
      "l.dat"},

@@ -1,5 +1,7 @@
 #include "RoomsCommand.h"
 
+#include <cstdio>
+
 #include "io/RoomLayoutBuilder.h"
 #include "io/RoomsDescription.h"
 #include "io/WorldWriter.h"
@@ -7,12 +9,22 @@
 const char* const roomsHelp =
     "Builds a world from a list of rooms (JSON): boxes on the ground with their\n"
     "position, size, floor and ceiling heights and textures, openings and doors\n"
-    "between rooms that share a wall, windows onto the sky, rooms open to the sky,\n"
-    "lights and particle systems. The builder makes every floor, ceiling, wall and\n"
-    "portal pair; the format and an example are in docs/world-format.md.";
+    "between rooms that share a wall, windows (onto the sky, or into the room behind\n"
+    "a shared wall), rooms open to the sky, lights and particle systems. The builder\n"
+    "makes every floor, ceiling, wall and portal pair; the format and an example are\n"
+    "in docs/world-format.md. An opening whose floors differ by 50 units (the eye\n"
+    "height) or more gets a warning: the camera cannot walk that step.";
 
 int runRooms(const CommandArguments& arguments)
 {
-    io::writeWorldFile(io::RoomLayoutBuilder::build(io::RoomsDescription::read(arguments.inputs[0])), arguments.output);
+    return writeRoomWorld("corvane-world rooms", io::RoomsDescription::read(arguments.inputs[0]), arguments.output);
+}
+
+int writeRoomWorld(const char* command, const io::RoomLayout& layout, const std::string& output)
+{
+    for (const std::string& line : io::RoomLayoutBuilder::tallSteps(layout)) {
+        std::fprintf(stderr, "%s: warning: %s\n", command, line.c_str());
+    }
+    io::writeWorldFile(io::RoomLayoutBuilder::build(layout), output);
     return 0;
 }

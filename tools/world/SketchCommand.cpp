@@ -5,10 +5,10 @@
 
 #include "cli/CommandLine.h"
 
+#include "RoomsCommand.h"
+
 #include "io/PlanSketch.h"
-#include "io/RoomLayoutBuilder.h"
 #include "io/SketchLegend.h"
-#include "io/WorldWriter.h"
 
 const char* const sketchHelp =
     "Builds a walkable world from a floor plan painted in any paint program.\n"
@@ -19,7 +19,9 @@ const char* const sketchHelp =
     "a floor, a ceiling and a lamp. The camera starts in the first room from the\n"
     "top left. At most 256 x 256 pixels.\n"
     "--legend: a JSON file giving colours their heights, textures (built-in names or\n"
-    "PNGs), lights and particle systems, and marking door colours (docs/world-format.md).";
+    "PNGs), lights and particle systems, and marking door colours (docs/world-format.md).\n"
+    "Rooms joined across a floor step of 50 units (the eye height) or more get a\n"
+    "warning: the camera cannot walk that step.";
 
 namespace {
 
@@ -40,7 +42,6 @@ int runSketch(const CommandArguments& arguments)
     const int32_t cell = arguments.has("cell") ? cellSize(arguments.options.at("cell")) : io::PlanSketch::DefaultCell;
     const io::SketchLegend legend =
         arguments.has("legend") ? io::SketchLegend::read(arguments.options.at("legend")) : io::SketchLegend{};
-    io::writeWorldFile(io::RoomLayoutBuilder::build(io::PlanSketch::read(arguments.inputs[0], legend, cell)),
-                       arguments.output);
-    return 0;
+    return writeRoomWorld("corvane-world sketch", io::PlanSketch::read(arguments.inputs[0], legend, cell),
+                          arguments.output);
 }

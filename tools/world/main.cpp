@@ -39,7 +39,6 @@ constexpr const char* program = "corvane-world";
 
 int runDemo(const CommandArguments& arguments)
 {
-    const std::string& output = arguments.output;
 #ifdef CORVANE_HAS_DEMO
     io::writeWorldFile(io::buildDemoWorld(), arguments.output);
     return 0;
