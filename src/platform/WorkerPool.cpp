@@ -101,6 +101,7 @@ void WorkerPool::runPart(uint32_t count, const std::function<void(int32_t, size_
     }
     takeItems(0, next);
     awaitDone(count);
+    rethrowFailure();
 }
 
 void WorkerPool::takeItems(int32_t part, uint32_t generationSeen)
@@ -121,7 +122,13 @@ void WorkerPool::takeItems(int32_t part, uint32_t generationSeen)
                 continue;
             }
             const uint32_t count = total.load(std::memory_order_relaxed);
-            (*job.load(std::memory_order_relaxed))(part, nextOf(seen));
+            try {
+                (*job.load(std::memory_order_relaxed))(part, nextOf(seen));
+            } catch (...) {
+                // Counted as done all the same: the job must end for the
+                // caller to hear of it.
+                keepFailure();
+            }
             // The last item wakes a caller that went to sleep (sequentially
             // consistent with its flag, as for the sleepers above).
             if (done.fetch_add(1) + 1 == count && callerAsleep.load()) {
@@ -154,6 +161,25 @@ void WorkerPool::awaitDone(uint32_t count)
         callerAsleep.store(false);
         return;
     }
+}
+
+void WorkerPool::keepFailure()
+{
+    const std::lock_guard<std::mutex> hold(failureLock);
+    if (!failure) {
+        failure = std::current_exception();
+    }
+}
+
+// Once every item is done no thread touches the failure any more.
+void WorkerPool::rethrowFailure()
+{
+    if (!failure) {
+        return;
+    }
+    std::exception_ptr thrown = nullptr;
+    std::swap(thrown, failure);
+    std::rethrow_exception(thrown);
 }
 
 // The processors this process may run on (a CPU set or affinity mask can

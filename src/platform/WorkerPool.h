@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -34,7 +36,9 @@ public:
     // items of its own stretch (the p-th of size() equal stretches, in
     // order), then takes the others' that are left: a thread thus meets the
     // items it had in the last such job, still in its cache, and the parts do
-    // not queue for one shared counter.
+    // not queue for one shared counter. An item that throws (out of memory)
+    // does not end the program on a pool thread: the other items still run,
+    // and the first exception is thrown again on the caller once all are done.
     void runOver(size_t count, const std::function<void(int32_t part, size_t index)>& work);
 
     // The number of processors this process may use, at least 1.
@@ -53,6 +57,8 @@ private:
     // Takes and does items of the job of that generation until none is left.
     void takeItems(int32_t part, uint32_t generationSeen);
     void awaitDone(uint32_t count);
+    void keepFailure();
+    void rethrowFailure();
     void serve(int32_t part);
     void pause() const;
 
@@ -63,6 +69,9 @@ private:
     // Items of the job done; the caller sleeps on it when the last ones take long.
     std::atomic<uint32_t> done{0};
     std::atomic<bool> callerAsleep{false};
+    // The first exception an item of the job threw, for the caller.
+    std::mutex failureLock;
+    std::exception_ptr failure;
     // A stretch: its next item, its end and its job's generation in one word,
     // so that one compare-and-swap takes an item of the job it was set for.
     std::unique_ptr<CacheAligned<std::atomic<uint64_t>>[]> stretches;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -245,3 +246,37 @@ TEST(WorkerPool, RunOverHelpsWithAPartHeldUp)
 }
 
 }  // namespace
+
+// Out of memory in an item is an error for the caller, not an end of the
+// program on a pool thread: every other item still runs, the first exception
+// comes out of runOver, and the pool takes the next job as before.
+TEST(WorkerPool, AnItemThatThrowsIsThrownAgainOnTheCallerAfterTheOthers)
+{
+    WorkerPool pool(4);
+    ASSERT_EQ(pool.size(), 4);
+    const struct {
+        const char* name;
+        bool (*throwsAt)(int32_t part, size_t index);
+    } cases[] = {
+        {"on the pool's threads", [](int32_t part, size_t) { return part != 0; }},
+        {"on the caller, first item", [](int32_t, size_t index) { return index == 0; }},
+    };
+    for (const auto& c : cases) {
+        std::atomic<int> ran{0};
+        EXPECT_THROW(pool.runOver(400,
+                                  [&](int32_t part, size_t index) {
+                                      ++ran;
+                                      // Long enough that the pool's threads take items too.
+                                      std::this_thread::sleep_for(std::chrono::microseconds(50));
+                                      if (c.throwsAt(part, index)) {
+                                          throw std::bad_alloc();
+                                      }
+                                  }),
+                     std::bad_alloc)
+            << c.name;
+        EXPECT_EQ(ran.load(), 400) << c.name;
+        std::atomic<int> after{0};
+        pool.runOver(100, [&](int32_t, size_t) { ++after; });
+        EXPECT_EQ(after.load(), 100) << c.name;
+    }
+}
