@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,8 +39,7 @@ class ScopedConfig {
 public:
     explicit ScopedConfig(const std::string& text)
         : folder(std::filesystem::path(testing::TempDir()) /
-                 ("corvane-host-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name())),
+                 ("corvane-host-" + std::to_string(::getpid()) + "-" + testName())),
           savedConfig(saved("XDG_CONFIG_HOME")), savedPictures(saved("XDG_PICTURES_DIR"))
     {
         std::filesystem::remove_all(folder);
@@ -63,6 +63,13 @@ public:
     std::string configFile() const { return (folder / "corvane" / "corvane.conf").string(); }
 
 private:
+    // The test's name as one folder name: a parameterised test's has a '/'.
+    static std::string testName()
+    {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
     static std::optional<std::string> saved(const char* name)
     {
         const char* value = std::getenv(name);
