@@ -140,6 +140,11 @@ const CommandCase commandCases[] = {
     {"corvane-world plan w.dat -o p.png --zone 2", 0, "", "p.png"},
     {"corvane-world texture brick --size 100 -o b.png", 1,
      "corvane-world texture: --size is 32, 64, 128, 256 or 512, not \"100\"\n", ""},
+    {"corvane-world texture stone --size 128 -o s.png", 0, "", "s.png"},
+    {"corvane-world texture lava -o l.png", 1,
+     "corvane-world texture: no texture kind \"lava\"; the kinds are brick, wood, plaster, stone, cobbles, tiles, "
+     "grass, water, crate\n",
+     ""},
     {"corvane-world font -o f.png", 0, "", "f.png"},
     // A step the camera cannot walk: the world is written, with one warning naming both rooms.
     {"echo '{\"rooms\": [{\"name\": \"low\", \"position\": [0, 0], \"size\": [256, 256]}, {\"name\": \"high\", "
