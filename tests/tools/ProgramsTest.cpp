@@ -145,6 +145,14 @@ TEST_F(Programs, AJsonDescriptionGivenAsAWorldGetsTheHintToBuildIt)
     EXPECT_NE(check.err.find(hint), std::string::npos) << check.err;
 }
 
+// A world that cannot be opened: the same line as the window program's, and 255.
+TEST_F(Programs, RenderNamesTheWorldFileItCannotOpen)
+{
+    const Outcome missing = run("corvane-render", "missing.dat");
+    EXPECT_EQ(missing.exitCode, 255);
+    EXPECT_EQ(missing.err, "corvane-render: cannot open the world file missing.dat: No such file or directory\n");
+}
+
 // A walk read from a file, on a virtual clock that crosses the 32-bit wrap:
 // the camera moves forward while Up is held, 20 units a frame.
 TEST_F(Programs, RenderReadsKeysFromAFileAndStartsTheClockWhereAsked)
