@@ -130,6 +130,7 @@ struct CommandCase {
 const CommandCase commandCases[] = {
     {"corvane-world dump w.dat -o new/deeper/x.json", 0, "", "new/deeper/x-font.png"},
     {"corvane-world dump w.dat", 0, "", "w-texture-001.png"},
+    {"corvane-world dump w.dat -o fresh/", 0, "", "fresh/w-font.png"},
     {"corvane-world dump w.dat && corvane-world dump w.dat", 1,
      "corvane-world dump: w.json exists; name the description with -o to replace it\n", "w.json"},
     {"mkdir f && corvane-world dump f", 1, "corvane-world dump: f: is a folder, not a world file\n", ""},
