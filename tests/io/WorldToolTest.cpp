@@ -147,6 +147,15 @@ const CommandCase commandCases[] = {
      "grass, water, crate\n",
      ""},
     {"corvane-world font -o f.png", 0, "", "f.png"},
+    // -o naming a file the command reads is refused, and the file stays as it was.
+    {"corvane-world plan ./w.dat -o w.dat; corvane-world check --strict w.dat", 0,
+     "corvane-world plan: -o w.dat is a file this command reads; name another file to write; try 'corvane-world plan "
+     "--help'\n",
+     ""},
+    {"corvane-world dump w.dat -o d.json && corvane-world build d.json -o d.json; corvane-world build d.json -o v.dat",
+     0, "corvane-world build: -o d.json is a file this command reads; name another file to write; try 'corvane-world "
+     "build --help'\n",
+     "v.dat"},
     // A step the camera cannot walk: the world is written, with one warning naming both rooms.
     {"echo '{\"rooms\": [{\"name\": \"low\", \"position\": [0, 0], \"size\": [256, 256]}, {\"name\": \"high\", "
      "\"position\": [256, 0], \"size\": [256, 256], \"floorHeight\": 64, \"ceilingHeight\": 300}], \"openings\": "
