@@ -35,6 +35,22 @@ std::string plainExpected(std::string expected)
     return expected;
 }
 
+// Whether `text` opens with a world file's magic number (big-endian): the
+// commonest slip is handing the built file where its description belongs.
+bool startsAsWorldFile(const std::string& text)
+{
+    const uint32_t magic = uint32_t(WorldDescription::Magic);
+    if (text.size() < 4) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (static_cast<unsigned char>(text[size_t(i)]) != ((magic >> (24 - 8 * i)) & 0xFF)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The parser's complaint at `offset` of `text`, in words a world maker reads
 // without knowing the parser: what is wrong and, where it is clear, what to do.
 std::string plainProblem(const std::string& text, size_t offset, const std::string& message)
@@ -97,7 +113,11 @@ std::string readJsonText(const std::string& path)
     if (!file) {
         throw WorldJsonError(path + ": cannot open: " + std::strerror(errno));
     }
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (startsAsWorldFile(text)) {
+        throw WorldJsonError(path + ": is a world file, not a JSON description; corvane-world dump writes its description");
+    }
+    return text;
 }
 
 JsonSyntaxProblem jsonSyntaxProblem(const std::string& text, const Json::parse_error& error)

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -7,15 +9,16 @@
 
 namespace {
 
-// Progress of the light-map pass on stderr: one line rewritten in place each
-// time another tenth of the tiles is done, so a large world shows it is busy
-// without flooding the log. A small world bakes in a blink and shows only the
-// summary.
+// Progress of the light-map pass on stderr: a line each time another tenth
+// of the tiles is done, so a large world shows it is busy without flooding
+// the log. On a terminal the line is rewritten in place; into a file or a pipe
+// each ends with its own line break, since a carriage return there would run
+// all ten together. A small world bakes in a blink and shows only the summary.
 class BakeProgress {
 public:
     static constexpr size_t tilesWorthShowing = 100;
 
-    explicit BakeProgress(size_t total) : total(total)
+    explicit BakeProgress(size_t total) : total(total), inPlace(isatty(fileno(stderr)) != 0)
     {
         if (total < tilesWorthShowing) {
             return;
@@ -33,13 +36,14 @@ public:
     void reach(size_t done)
     {
         for (; shownLines < marks.size() && marks[shownLines] <= done; ++shownLines) {
-            std::fprintf(stderr, "\rMap::calcLightMap: %zu of %zu tiles", marks[shownLines], total);
+            const char* format = inPlace ? "\rMap::calcLightMap: %zu of %zu tiles" : "Map::calcLightMap: %zu of %zu tiles\n";
+            std::fprintf(stderr, format, marks[shownLines], total);
         }
     }
 
     void finish(size_t built, double seconds) const
     {
-        if (!marks.empty()) {
+        if (inPlace && !marks.empty()) {
             std::fputc('\n', stderr);
         }
         char line[64];
@@ -49,6 +53,7 @@ public:
 
 private:
     size_t total;
+    bool inPlace;
     std::vector<size_t> marks;
     size_t shownLines = 0;
 };

@@ -148,6 +148,20 @@ TEST(WorldJson, AFolderIsNotADescription)
     }
 }
 
+TEST(WorldJson, AWorldFileIsNotADescription)
+{
+    const iotest::TempFolder folder;
+    const std::string path = folder.file("w.dat");
+    io::writeWorldFile(iotest::cleanWorld(), path);
+    try {
+        io::buildWorld(path);
+        FAIL() << "built without error";
+    } catch (const io::WorldJsonError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  path + ": is a world file, not a JSON description; corvane-world dump writes its description");
+    }
+}
+
 TEST(WorldJson, TrueColourTexturesAreQuantisedAroundTheKey)
 {
     // A 4 x 2 RGBA picture of three colours and two transparent pixels, for a

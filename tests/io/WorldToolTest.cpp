@@ -130,6 +130,7 @@ struct CommandCase {
 const CommandCase commandCases[] = {
     {"corvane-world dump w.dat -o new/deeper/x.json", 0, "", "new/deeper/x-font.png"},
     {"corvane-world dump w.dat", 0, "", "w-texture-001.png"},
+    {"corvane-world dump w.dat -o fresh/", 0, "", "fresh/w-font.png"},
     {"corvane-world dump w.dat && corvane-world dump w.dat", 1,
      "corvane-world dump: w.json exists; name the description with -o to replace it\n", "w.json"},
     {"mkdir f && corvane-world dump f", 1, "corvane-world dump: f: is a folder, not a world file\n", ""},
@@ -140,7 +141,21 @@ const CommandCase commandCases[] = {
     {"corvane-world plan w.dat -o p.png --zone 2", 0, "", "p.png"},
     {"corvane-world texture brick --size 100 -o b.png", 1,
      "corvane-world texture: --size is 32, 64, 128, 256 or 512, not \"100\"\n", ""},
+    {"corvane-world texture stone --size 128 -o s.png", 0, "", "s.png"},
+    {"corvane-world texture lava -o l.png", 1,
+     "corvane-world texture: no texture kind \"lava\"; the kinds are brick, wood, plaster, stone, cobbles, tiles, "
+     "grass, water, crate\n",
+     ""},
     {"corvane-world font -o f.png", 0, "", "f.png"},
+    // -o naming a file the command reads is refused, and the file stays as it was.
+    {"corvane-world plan ./w.dat -o w.dat; corvane-world check --strict w.dat", 0,
+     "corvane-world plan: -o w.dat is a file this command reads; name another file to write; try 'corvane-world plan "
+     "--help'\n",
+     ""},
+    {"corvane-world dump w.dat -o d.json && corvane-world build d.json -o d.json; corvane-world build d.json -o v.dat",
+     0, "corvane-world build: -o d.json is a file this command reads; name another file to write; try 'corvane-world "
+     "build --help'\n",
+     "v.dat"},
     // A step the camera cannot walk: the world is written, with one warning naming both rooms.
     {"echo '{\"rooms\": [{\"name\": \"low\", \"position\": [0, 0], \"size\": [256, 256]}, {\"name\": \"high\", "
      "\"position\": [256, 0], \"size\": [256, 256], \"floorHeight\": 64, \"ceilingHeight\": 300}], \"openings\": "

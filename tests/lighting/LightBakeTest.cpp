@@ -429,6 +429,13 @@ TEST_F(LightBake, MapPassesBuildMapsForLitTilesOnly)
     EXPECT_EQ(lights().lightMaps[0].get(), map.zones[0]->tiles[0]->lightMap);
     EXPECT_NE(stderrText.find("100 of 100 tiles"), std::string::npos) << stderrText;
     EXPECT_NE(stderrText.find("Map::calcLightMap (99) "), std::string::npos) << stderrText;
+    // Captured, stderr is no terminal: every tenth on a line of its own, none
+    // rewritten in place (ten lines and the summary).
+    EXPECT_EQ(stderrText.find('\r'), std::string::npos) << stderrText;
+    EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 11) << stderrText;
+    EXPECT_NE(stderrText.find("Map::calcLightMap: 10 of 100 tiles\nMap::calcLightMap: 20 of 100 tiles\n"),
+              std::string::npos)
+        << stderrText;
 
     // A handful of tiles shows the summary alone.
     map.zones[0]->tiles.resize(3);

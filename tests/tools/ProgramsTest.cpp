@@ -145,6 +145,26 @@ TEST_F(Programs, AJsonDescriptionGivenAsAWorldGetsTheHintToBuildIt)
     EXPECT_NE(check.err.find(hint), std::string::npos) << check.err;
 }
 
+// A world that cannot be opened: the same line as the window program's, and 255.
+TEST_F(Programs, RenderNamesTheWorldFileItCannotOpen)
+{
+    const Outcome missing = run("corvane-render", "missing.dat");
+    EXPECT_EQ(missing.exitCode, 255);
+    EXPECT_EQ(missing.err, "corvane-render: cannot open the world file missing.dat: No such file or directory\n");
+}
+
+// An output naming the world itself is refused before the world is read, and
+// the world stays as it was.
+TEST_F(Programs, RenderWritesNoOutputOverItsWorld)
+{
+    const std::string world = slurp(folder / "small world.dat");
+    const Outcome same = run("corvane-render", "small world.dat --depth './small world.dat'");
+    EXPECT_EQ(same.exitCode, 1);
+    EXPECT_EQ(same.err, "corvane-render: --depth ./small world.dat is the world file itself; name another file to "
+                        "write; try 'corvane-render --help'\n");
+    EXPECT_EQ(slurp(folder / "small world.dat"), world);
+}
+
 // A walk read from a file, on a virtual clock that crosses the 32-bit wrap:
 // the camera moves forward while Up is held, 20 units a frame.
 TEST_F(Programs, RenderReadsKeysFromAFileAndStartsTheClockWhereAsked)

@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <system_error>
+#include <utility>
 
 #include "cli/CommandLine.h"
 
@@ -153,6 +156,15 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
     if (options.world.empty() && !options.help && !options.version) {
         error = "no world file given";
         return false;
+    }
+    for (const auto& [name, file] : {std::pair{"--png", &options.png}, {"--depth", &options.depth},
+                                     {"--trace", &options.trace}}) {
+        // Written after the load, it would replace the world it was drawn from.
+        std::error_code unrelated;
+        if (!file->empty() && std::filesystem::equivalent(*file, options.world, unrelated)) {
+            error = std::string(name) + " " + *file + " is the world file itself; name another file to write";
+            return false;
+        }
     }
     if (options.timedemo) {
         options.virtualClock = false;

@@ -122,7 +122,7 @@ int render(const RenderOptions& options, int32_t threads)
     }
     const std::string problem = cli::worldFileProblem(options.world);
     if (!problem.empty()) {
-        std::fprintf(stderr, "%s: cannot open world file %s: %s\n", program, options.world.c_str(), problem.c_str());
+        std::fprintf(stderr, "%s: cannot open the world file %s: %s\n", program, options.world.c_str(), problem.c_str());
         return exitCannotOpen;
     }
 

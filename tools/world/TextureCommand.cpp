@@ -16,6 +16,9 @@ const Kind kinds[] = {
     {"brick", io::TextureGenerator::brick},
     {"wood", io::TextureGenerator::woodFloor},
     {"plaster", io::TextureGenerator::plaster},
+    // The same stones as the legend's and the rooms' "stone" and "cobbles".
+    {"stone", [](int size) { return io::TextureGenerator::stone(size, 2); }},
+    {"cobbles", [](int size) { return io::TextureGenerator::stone(size, 1); }},
     {"tiles", io::TextureGenerator::floorTiles},
     {"grass", io::TextureGenerator::grass},
     {"water", io::TextureGenerator::water},
@@ -27,7 +30,7 @@ const Kind kinds[] = {
 const char* const textureHelp =
     "Writes one of the built-in generated textures as an indexed PNG of N x N\n"
     "texels (default 64; 32, 64, 128, 256 or 512), ready for a world's \"textures\".\n"
-    "KIND: brick, wood, plaster, tiles, grass, water, crate.";
+    "KIND: brick, wood, plaster, stone, cobbles, tiles, grass, water, crate.";
 
 int runTexture(const CommandArguments& arguments)
 {

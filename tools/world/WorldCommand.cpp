@@ -1,5 +1,30 @@
 #include "WorldCommand.h"
 
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Whether -o names a file the command reads (an input or --legend, by
+// whatever path): writing it would replace a hand-written description, a
+// legend or a world before it is read.
+bool outputIsRead(const CommandArguments& arguments)
+{
+    std::vector<std::string> read = arguments.inputs;
+    for (const auto& [name, value] : arguments.options) {
+        read.push_back(value);
+    }
+    for (const std::string& file : read) {
+        std::error_code error;
+        if (!arguments.output.empty() && std::filesystem::equivalent(file, arguments.output, error)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 ParsedCommand parseCommand(const WorldCommand& command, const std::vector<std::string>& arguments)
 {
     std::vector<cli::Option> known = command.options;
@@ -34,6 +59,8 @@ ParsedCommand parseCommand(const WorldCommand& command, const std::vector<std::s
         result.error = std::string("expected ") + command.usage;
     } else if (command.output == OutputFile::Required && result.arguments.output.empty()) {
         result.error = std::string("missing -o; expected ") + command.usage;
+    } else if (outputIsRead(result.arguments)) {
+        result.error = "-o " + result.arguments.output + " is a file this command reads; name another file to write";
     }
     return result;
 }
