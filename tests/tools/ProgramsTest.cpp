@@ -165,6 +165,20 @@ TEST_F(Programs, RenderWritesNoOutputOverItsWorld)
     EXPECT_EQ(slurp(folder / "small world.dat"), world);
 }
 
+// A timed run writes no file and says so rather than leaving the files
+// asked for out without a word.
+TEST_F(Programs, TimedemoSaysItWritesNoFiles)
+{
+    const Outcome timed = run("corvane-render", "'small world.dat' --timedemo --frames 2 --png timed.png");
+    ASSERT_EQ(timed.exitCode, 0) << timed.err;
+    EXPECT_EQ(timed.err.rfind("corvane-render: --timedemo writes no files; --png, --png-dir, --depth and --trace "
+                              "are left out\n",
+                              0),
+              0u)
+        << timed.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "timed.png"));
+}
+
 // A walk read from a file, on a virtual clock that crosses the 32-bit wrap:
 // the camera moves forward while Up is held, 20 units a frame.
 TEST_F(Programs, RenderReadsKeysFromAFileAndStartsTheClockWhereAsked)

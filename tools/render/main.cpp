@@ -126,6 +126,12 @@ int render(const RenderOptions& options, int32_t threads)
         return exitCannotOpen;
     }
 
+    // A timed run writes nothing, so that writing takes none of its time.
+    if (options.timedemo &&
+        !(options.png.empty() && options.pngDir.empty() && options.depth.empty() && options.trace.empty())) {
+        std::fprintf(stderr, "%s: --timedemo writes no files; --png, --png-dir, --depth and --trace are left out\n",
+                     program);
+    }
     std::unique_ptr<Canvas3D> canvas(Canvas3D::instance());
     canvas->engine->setThreads(threads);
     canvas->engine->renderer->setReference(options.reference);
