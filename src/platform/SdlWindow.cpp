@@ -252,6 +252,12 @@ void SdlWindow::resizeClient(int32_t width, int32_t height)
         return;
     }
     SDL_SetWindowSize(window, std::max(1, width), std::max(1, height));
+    // Sized before it is first shown, the window is centred at its real size:
+    // placed for its provisional size and then grown, a large first window
+    // ran off the screen where no window manager places it.
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0) {
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     SDL_GetWindowSize(window, &width, &height);
     clientResized(width, height);
 }

@@ -295,13 +295,16 @@ protected:
     // going to a file, with a config and pictures folder of the test's own;
     // the window, once it shows a frame of the expected size (0 when none
     // came within two seconds).
-    Window start(const std::string& world, int width, int height)
+    Window start(const std::string& world, int width, int height, const std::vector<std::string>& options = {})
     {
         std::filesystem::create_directories(home / "config");
         std::filesystem::create_directories(pictures());
         const int log = open(logFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-        corvane = spawn({program, world},
+        std::vector<std::string> line = options;
+        line.insert(line.begin(), program);
+        line.push_back(world);
+        corvane = spawn(line,
                         {"DISPLAY=" + displayName, "XDG_CONFIG_HOME=" + (home / "config").string(),
                          "XDG_PICTURES_DIR=" + pictures().string(),
                          "ASAN_OPTIONS=" + std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") +
@@ -505,6 +508,20 @@ TEST_F(WindowSmoke, ScalesToTheWindowGoesFullscreenAndBackAndQuitsOnCtrlQ)
     xdotool("key --window " + id + " ctrl+q");
     EXPECT_EQ(exitCode(), 0);
     EXPECT_EQ(output().find("X Error"), std::string::npos) << output();
+}
+
+// With no window manager to place it, a first window larger than the
+// frame is centred at its own size, not placed for 640 x 400 and grown off
+// the screen.
+TEST_F(WindowSmoke, ALargeFirstWindowIsCentredOnTheScreen)
+{
+    const Window window = start(demoWorld(), 1280, 800, {"--window=1280x800"});
+    ASSERT_NE(window, 0u) << "no 1280 x 800 window within two seconds: " << output();
+    const std::string geometry = xdotool("getwindowgeometry --shell " + std::to_string(window));
+    EXPECT_NE(geometry.find("X=160\n"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Y=200\n"), std::string::npos) << geometry;
+    xdotool("key --window " + std::to_string(window) + " ctrl+q");
+    EXPECT_EQ(exitCode(), 0);
 }
 
 TEST_F(WindowSmoke, PrintScreenSavesTheFrameAsAPng)
