@@ -183,6 +183,7 @@ std::unique_ptr<Surface> SurfaceCache::build(int32_t id, const Recipe& recipe, b
 // The pixels now, or (deferFill) queued in runs of rows.
 void SurfaceCache::paint(Surface& surface, const Recipe& recipe, bool deferFill)
 {
+    surface.paintNumber = ++paints;
     const int32_t height = recipe.texture->height;
     surface.awaitingPixels = deferFill && height > 0;
     if (!deferFill) {

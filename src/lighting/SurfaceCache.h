@@ -17,6 +17,8 @@ struct Surface : Image {
     // Added with deferFill and not yet filled: its pixels must not be read
     // (debug builds assert it where the spans read them).
     bool awaitingPixels = false;
+    // The cache's pixelChanges() once these pixels were given.
+    uint64_t paintNumber = 0;
 };
 
 // The lit surfaces of the visible tiles, kept between frames and found by id;
@@ -56,6 +58,9 @@ public:
     Surface* find(int32_t id);
     void endFrame();
     int32_t getLiveCount() const { return liveCount; }
+    // Counts the surfaces given pixels (added or rebuilt): a surface whose
+    // paintNumber is not above an earlier count has had its pixels since.
+    uint64_t pixelChanges() const { return paints; }
 
     int32_t liveCount = 0;
     int32_t nextId = 0;
@@ -106,4 +111,5 @@ private:
     void fill(Surface& surface, const Recipe& recipe, int32_t firstRow, int32_t endRow) const;
 
     std::vector<PendingFill> pending;
+    uint64_t paints = 0;
 };

@@ -1,6 +1,7 @@
 #include "render/BlockQueue.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "render/TextureMapper.h"
 #include "world/Tile.h"
@@ -36,7 +37,14 @@ private:
 void BlockQueue::reset(int32_t height)
 {
     blocks = height > 0 ? blockOf(height - 1) + 1 : 0;
+    if (!steps.empty()) {
+        lastPass.steps.swap(steps);
+        lastPass.keys.swap(keys);
+        lastPass.valid = true;
+    }
     steps.clear();
+    keys.clear();
+    drawnSteps = 0;
     triangles.clear();
     copies.clear();
     plannedEnd = 0;
@@ -45,11 +53,51 @@ void BlockQueue::reset(int32_t height)
     }
 }
 
+bool BlockQueue::repeatsLastPass() const
+{
+    return lastPass.valid && steps == lastPass.steps && keys == lastPass.keys &&
+           clearsFirst();
+}
+
+bool BlockQueue::clearsFirst() const
+{
+    if (steps.empty() || !(steps.front().clears & Depth)) {
+        return false;
+    }
+    bool maskCleared = false;
+    for (const Step& step : steps) {
+        maskCleared = maskCleared || (step.clears & CoverageMask);
+        for (uint32_t t = step.firstTriangle; t < step.endTriangle; ++t) {
+            if (triangles[t].coverage == Coverage::Under && !maskCleared) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+BlockQueue::TriangleKey BlockQueue::TriangleKey::of(const Triangle& triangle, const Surface* surface,
+                                                    Coverage coverage)
+{
+    const float values[15] = {triangle.p0.x,  triangle.p0.y,  triangle.p0.z,  triangle.p1.x,  triangle.p1.y,
+                              triangle.p1.z,  triangle.p2.x,  triangle.p2.y,  triangle.p2.z,  triangle.texU0,
+                              triangle.texV0, triangle.texU1, triangle.texV1, triangle.texU2, triangle.texV2};
+    TriangleKey key;
+    for (int k = 0; k < 15; ++k) {
+        key.bits[k] = std::bit_cast<uint32_t>(values[k]);
+    }
+    key.bits[15] = uint32_t(triangle.transparentKey);
+    key.texture = triangle.texture;
+    key.surface = surface;
+    key.coverage = uint64_t(coverage);
+    return key;
+}
+
 // Nothing is drawn between clears in a row, so they are one clear of all
-// they clear.
+// they clear (but a clear drawn already is not drawn again).
 void BlockQueue::addClear(uint8_t clears)
 {
-    if (steps.empty() || steps.back().clears == 0) {
+    if (steps.size() == drawnSteps || steps.back().clears == 0) {
         steps.push_back({0, 0, 0});
     }
     steps.back().clears |= clears;
@@ -60,15 +108,21 @@ void BlockQueue::addClear(uint8_t clears)
 void BlockQueue::addStepTriangle()
 {
     const uint32_t index = uint32_t(triangles.size());
-    if (steps.empty() || steps.back().clears != 0 || steps.back().endTriangle != index) {
+    if (steps.size() == drawnSteps || steps.back().clears != 0 || steps.back().endTriangle != index) {
         steps.push_back({0, index, index});
     }
     steps.back().endTriangle = index + 1;
 }
 
+void BlockQueue::pushInput(const Input& input)
+{
+    triangles.push_back(input);
+    keys.emplace_back();
+}
+
 void BlockQueue::addInput(const Triangle& triangle, const Surface* surface, Coverage coverage)
 {
-    triangles.push_back({surface, coverage, nullptr, int32_t(copies.size()), nullptr});
+    pushInput({surface, coverage, nullptr, int32_t(copies.size()), nullptr});
     copies.push_back(triangle);
 }
 
@@ -96,7 +150,7 @@ void BlockQueue::addFanTriangle(const Tile& tile, int32_t index, Texture* textur
                                 Coverage coverage)
 {
     addStepTriangle();
-    triangles.push_back({surface, coverage, &tile, index, texture});
+    pushInput({surface, coverage, &tile, index, texture});
 }
 
 uint32_t BlockQueue::preparePlans(int32_t threads)
@@ -122,6 +176,13 @@ const Triangle& BlockQueue::triangleToPlan(uint32_t index, Triangle& built) cons
     return built;
 }
 
+const Triangle& BlockQueue::triangleToDraw(uint32_t index, Triangle& built)
+{
+    const Triangle& triangle = triangleToPlan(index, built);
+    keys[index] = TriangleKey::of(triangle, triangles[index].surface, triangles[index].coverage);
+    return triangle;
+}
+
 void BlockQueue::planTriangle(uint32_t index, int32_t thread, TextureMapper& mapper, const FrameView& view)
 {
     Planned& planned = plans[index];
@@ -131,14 +192,14 @@ void BlockQueue::planTriangle(uint32_t index, int32_t thread, TextureMapper& map
     planned.firstPiece = kept.size();
     Triangle built;
     PieceCutter cutter(planned, kept);
-    planned.drawn = mapper.walkTriangle(triangles[index].surface, triangleToPlan(index, built), view, cutter);
+    planned.drawn = mapper.walkTriangle(triangles[index].surface, triangleToDraw(index, built), view, cutter);
     if (planned.drawn) {
         planned.setup = mapper.spanSetup();
     }
 }
 
-void BlockQueue::drawTriangle(uint32_t index, TextureMapper& mapper, const FrameView& view) const
+void BlockQueue::drawTriangle(uint32_t index, TextureMapper& mapper, const FrameView& view)
 {
     Triangle built;
-    mapper.drawTriangleFrom(triangles[index].surface, triangleToPlan(index, built), view);
+    mapper.drawTriangleFrom(triangles[index].surface, triangleToDraw(index, built), view);
 }

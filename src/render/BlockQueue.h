@@ -57,8 +57,18 @@ public:
     };
 
     // Empties the queue for a picture of this many scan lines. The storage
-    // is kept, so a frame like the last one allocates nothing.
+    // is kept, so a frame like the last one allocates nothing. What a queue
+    // with steps drew is remembered as the last pass (see repeatsLastPass).
     void reset(int32_t height);
+    // The buffers the last pass drew into are gone.
+    void forgetLastPass() { lastPass.valid = false; }
+    // Whether the steps queued since the reset (asked once every triangle of
+    // them is planned or drawn) are the last pass's, bit for bit, and leave the buffers as a
+    // function of the steps alone: they start with a depth clear, and the
+    // mask is cleared before any triangle lies under it. If so, and the
+    // surfaces' pixels are the same, this pass writes what the last one
+    // left, except where the colours it left were drawn over since.
+    bool repeatsLastPass() const;
     bool empty() const { return steps.empty(); }
     int32_t blockCount() const { return blocks; }
     static int32_t blockOf(int32_t row) { return row / blockRows; }
@@ -87,6 +97,7 @@ public:
     bool hasUnplanned() const { return plannedEnd < triangles.size(); }
     uint32_t triangleCount() const { return uint32_t(triangles.size()); }
     Coverage coverageOf(uint32_t index) const { return triangles[index].coverage; }
+    const Surface* surfaceOf(uint32_t index) const { return triangles[index].surface; }
     Planned& plan(uint32_t index) { return plans[index]; }
     std::vector<Piece>& piecesOf(int32_t thread) { return pieces[size_t(thread)].value; }
     // Sets triangle `index` up with the mapper, with the surface found when
@@ -99,11 +110,11 @@ public:
 
     // Draws triangle `index` at once with the mapper, as planning and
     // replaying it would.
-    void drawTriangle(uint32_t index, TextureMapper& mapper, const FrameView& view) const;
-    // Calls clear(clears) or draw(triangle) for every queued step, in the
-    // order queued, as one block covering the whole picture, then forgets the
-    // steps: later steps start afresh, and the triangles put aside for later
-    // stay to be placed.
+    void drawTriangle(uint32_t index, TextureMapper& mapper, const FrameView& view);
+    // Calls clear(clears) or draw(triangle) for every queued step not drawn
+    // yet, in the order queued, as one block covering the whole picture:
+    // later steps start afresh, and the triangles put aside for later stay
+    // to be placed.
     template <class Clear, class Draw>
     void replayInOrder(const Clear& clear, const Draw& draw);
 
@@ -124,6 +135,26 @@ private:
         Texture* fanTexture;
     };
     class PieceCutter;
+    // What a queued triangle's spans are made of, bit for bit: the corners
+    // and texel coordinates as the mapper reads them (with their bits, so
+    // that -0 and 0 differ), the transparent key, the texture, the surface
+    // and the coverage. Equal keys draw equal pixels from equal surfaces.
+    struct TriangleKey {
+        uint32_t bits[16] = {};
+        const Texture* texture = nullptr;
+        const Surface* surface = nullptr;
+        uint64_t coverage = 0;
+
+        static TriangleKey of(const Triangle& triangle, const Surface* surface, Coverage coverage);
+        bool operator==(const TriangleKey&) const = default;
+    };
+    // The triangle's input, and room for its key.
+    void pushInput(const Input& input);
+    // The triangle to plan or draw, its key taken.
+    const Triangle& triangleToDraw(uint32_t index, Triangle& built);
+    // Whether the steps start with a depth clear and clear the mask before
+    // any triangle under it.
+    bool clearsFirst() const;
     // The triangle to plan: the copy, or the fan's triangle built into `built`.
     const Triangle& triangleToPlan(uint32_t index, Triangle& built) const;
     // The next triangle's place in the steps.
@@ -134,11 +165,23 @@ private:
         uint8_t clears;
         uint32_t firstTriangle;
         uint32_t endTriangle;
+
+        bool operator==(const Step&) const = default;
+    };
+    struct Pass {
+        std::vector<Step> steps;
+        std::vector<TriangleKey> keys;
+        bool valid = false;
     };
 
     int32_t blocks = 0;
     std::vector<Step> steps;
+    // Steps before this one have been drawn in order.
+    size_t drawnSteps = 0;
     std::vector<Input> triangles;
+    // Per triangle, once planned or drawn.
+    std::vector<TriangleKey> keys;
+    Pass lastPass;
     std::vector<Triangle> copies;
     // Kept from frame to frame: each is reset when planned.
     std::vector<Planned> plans;
@@ -174,7 +217,8 @@ void BlockQueue::replayBlock(int32_t block, const Clear& clear, const Draw& draw
 template <class Clear, class Draw>
 void BlockQueue::replayInOrder(const Clear& clear, const Draw& draw)
 {
-    for (const Step& step : steps) {
+    for (; drawnSteps < steps.size(); ++drawnSteps) {
+        const Step& step = steps[drawnSteps];
         if (step.clears != 0) {
             clear(step.clears);
             continue;
@@ -183,5 +227,4 @@ void BlockQueue::replayInOrder(const Clear& clear, const Draw& draw)
             draw(t);
         }
     }
-    steps.clear();
 }

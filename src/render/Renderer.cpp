@@ -86,6 +86,8 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
     backdropDepth.swap(otherDepth);
     coverageMask.swap(mask);
     queue.reset(height);
+    queue.forgetLastPass();
+    staleBlocks.assign(size_t(queue.blockCount()), 0);
     delete frustum;
     frustum = new Frustum(width, height);
     // The bytes after a row's pixels are none of the picture's.
@@ -293,17 +295,76 @@ void Renderer::flush()
 {
     drawWaitingBackdrop();
     if (!queue.empty()) {
-        if (!pool) {
+        if (!pool && !planAlone) {
             drawQueuedInOrder();
+            planAlone = passRepeats();
         } else {
             if (queue.hasUnplanned() || surfaceCache->hasPending()) {
                 planQueuedTriangles();
             }
-            drawQueuedBlocks();
+            const bool repeats = passRepeats();
+            if (repeats) {
+                markRepainted();
+            }
+            drawQueuedBlocks(repeats);
+            planAlone = repeats;
+            repeatedPasses += repeats ? 1 : 0;
         }
+        surfacesAtLastPass = surfaceCache->pixelChanges();
+        std::fill(staleBlocks.begin(), staleBlocks.end(), 0);
     }
     queue.reset(height);
 }
+
+// The plain loop draws every pass whole: it is what the fast paths are
+// compared with.
+bool Renderer::passRepeats() const
+{
+    return !textureMapper->reference && queue.repeatsLastPass();
+}
+
+// A triangle over a surface given new pixels since the last pass draws anew
+// wherever it lies.
+void Renderer::markRepainted()
+{
+    for (uint32_t t = 0; t < queue.triangleCount(); ++t) {
+        const Surface* surface = queue.surfaceOf(t);
+        const BlockQueue::Planned& planned = queue.plan(t);
+        if (!planned.drawn || !surface || surface->paintNumber <= surfacesAtLastPass) {
+            continue;
+        }
+        for (int32_t h = 0; h < planned.halfCount; ++h) {
+            for (int32_t block = planned.halves[h].firstBlock; block <= planned.halves[h].lastBlock; ++block) {
+                staleBlocks[size_t(block)] = 1;
+            }
+        }
+    }
+}
+
+// Frame rows count from the top, blocks from the bottom scan line.
+void Renderer::markStale(Rows rows)
+{
+    if (rows.empty()) {
+        return;
+    }
+    const int32_t last = BlockQueue::blockOf(height - 1 - rows.first);
+    for (int32_t block = BlockQueue::blockOf(height - rows.end); block <= last; ++block) {
+        staleBlocks[size_t(block)] = 1;
+    }
+}
+
+void Renderer::runParts(size_t count, const std::function<void(int32_t part, size_t index)>& work)
+{
+    if (pool) {
+        pool->runOver(count, work);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        work(0, i);
+    }
+}
+
+TextureMapper& Renderer::mapperOf(int32_t part) { return pool ? *workers[size_t(part)] : *textureMapper; }
 
 // One part draws the picture as one block: each step at once, in the order
 // queued, which is the order every block replays. Nothing needs planning,
@@ -324,10 +385,21 @@ void Renderer::drawQueuedInOrder()
 // show much the same surfaces, which then stay in its cache), then helps the
 // others with theirs. Every half block is drawn once, by whichever thread
 // takes it; that changes no pixel.
-void Renderer::drawQueuedBlocks()
+void Renderer::drawQueuedBlocks(bool onlyStale)
 {
-    pool->runOver(size_t(queue.blockCount()) * 2,
-                  [&](int32_t part, size_t half) { drawBlock(*workers[size_t(part)], int32_t(half)); });
+    if (!onlyStale) {
+        runParts(size_t(queue.blockCount()) * 2,
+                 [&](int32_t part, size_t half) { drawBlock(mapperOf(part), int32_t(half)); });
+        return;
+    }
+    std::vector<int32_t> halves;
+    for (int32_t block = 0; block < queue.blockCount(); ++block) {
+        if (staleBlocks[size_t(block)]) {
+            halves.push_back(2 * block);
+            halves.push_back(2 * block + 1);
+        }
+    }
+    runParts(halves.size(), [&](int32_t part, size_t i) { drawBlock(mapperOf(part), halves[i]); });
 }
 
 // Planning reads the surfaces' sizes, never their pixels, so the surfaces
@@ -335,20 +407,20 @@ void Renderer::drawQueuedBlocks()
 // a job of their own would cost the threads one more meeting.
 void Renderer::planQueuedTriangles()
 {
-    if (!pool) {
+    if (!pool && !planAlone) {
         drawQueuedInOrder();
         return;
     }
-    const uint32_t first = queue.preparePlans(pool->size());
+    const uint32_t first = queue.preparePlans(pool ? pool->size() : 1);
     const size_t triangles = queue.triangleCount() - first;
-    pool->runOver(triangles + surfaceCache->pendingCount(), [&](int32_t part, size_t i) {
+    runParts(triangles + surfaceCache->pendingCount(), [&](int32_t part, size_t i) {
         if (i >= triangles) {
             surfaceCache->fillPending(i - triangles);
             return;
         }
         const uint32_t triangle = first + uint32_t(i);
         const Coverage coverage = queue.coverageOf(triangle);
-        TextureMapper& mapper = *workers[size_t(part)];
+        TextureMapper& mapper = mapperOf(part);
         mapper.setCoverage(coverage, coverageMask.data());
         queue.planTriangle(triangle, part, mapper, viewFor(coverage));
     });
@@ -390,7 +462,7 @@ void Renderer::drawParticles(const std::vector<Partikel*>& particles)
         return;
     }
     for (Partikel* particle : particles) {
-        spriteMapper->drawParticle(frameBuffer, depthBuffer.data(), *particle, width, height, pitch);
+        markStale(spriteMapper->drawParticle(frameBuffer, depthBuffer.data(), *particle, width, height, pitch));
     }
 }
 
@@ -400,7 +472,7 @@ void Renderer::drawTexts(const std::vector<Text*>& texts)
     flush();
     for (const Text* text : texts) {
         if (text->string()) {
-            textMapper->drawText(frameBuffer, width, height, pitch, text->string(), text->x, text->y);
+            markStale(textMapper->drawText(frameBuffer, width, height, pitch, text->string(), text->x, text->y));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/BlockQueue.h"
+#include "render/Rows.h"
 
 class Frustum;
 class Partikel;
@@ -43,6 +44,11 @@ public:
     // buffer of their own, so what is covered is never drawn. With no clear
     // in between they are drawn before whatever comes next.
     void drawBackdrop(const std::vector<Tile*>& tiles);
+    // Draws what is queued. A pass over the world that repeats the last one
+    // (same steps, same triangles bit for bit) is drawn only in the blocks
+    // of scan lines that particles and text have drawn over since, or where
+    // a surface has new pixels: everywhere else the buffers hold what it
+    // would write.
     void flush();
     void drawParticles(const std::vector<Partikel*>& particles);
     void drawTexts(const std::vector<Text*>& texts);
@@ -50,8 +56,9 @@ public:
     // The threads that draw tiles, lent by the engine: with more than one,
     // they share the picture out in blocks of scan lines; without (null or a
     // pool of one), the calling thread draws the queue as one block, each
-    // step at once in the order queued. The picture is the same either way. The pool must outlive its use
-    // here (set null before it goes).
+    // step at once in the order queued, unless the last pass over the world
+    // repeated the one before (see flush). The picture is the same either
+    // way. The pool must outlive its use here (set null before it goes).
     void setWorkers(WorkerPool* pool);
     // work(i) for every i below count, once each, in any order and on any
     // of the threads; returns when all are done.
@@ -69,6 +76,9 @@ public:
     uint8_t* frameBuffer = nullptr;
     int32_t pitch = 0;
     std::vector<float> depthBuffer;
+    // Passes over the world that repeated the last one, drawn only where
+    // drawn over since (see flush).
+    uint64_t repeatedPasses = 0;
 
 private:
     Renderer();
@@ -94,8 +104,20 @@ private:
     FrameView viewFor(Coverage coverage);
     void planQueuedTriangles();
     void drawQueuedInOrder();
-    void drawQueuedBlocks();
+    // Every block, or only the stale ones.
+    void drawQueuedBlocks(bool onlyStale);
     void drawBlock(TextureMapper& mapper, int32_t block);
+    // Whether the queued pass, planned or drawn, repeats the last one.
+    bool passRepeats() const;
+    // The blocks of these frame rows are stale.
+    void markStale(Rows rows);
+    // The blocks of the triangles over surfaces repainted since the last
+    // pass are stale.
+    void markRepainted();
+    // work(part, i) for every i below count, on the pool or on the caller
+    // (part 0), with the mapper of that part.
+    void runParts(size_t count, const std::function<void(int32_t part, size_t index)>& work);
+    TextureMapper& mapperOf(int32_t part);
     // Scan lines first .. end - 1 of the buffers a clear step names.
     void clearRows(int32_t first, int32_t end, uint8_t clears);
     void fillPendingSurfaces();
@@ -117,4 +139,16 @@ private:
     BackdropState backdropState = BackdropState::None;
     // Planned: the backdrop's triangles are in the queue from here on.
     uint32_t backdropFirst = 0;
+
+    // Standing still, a pass over the world repeats the last one: it would
+    // write only what the buffers hold already, except in the blocks that
+    // particles and text have drawn over since, and where its triangles'
+    // surfaces have new pixels. Those blocks alone, the stale ones, are
+    // drawn again. Per block: stale.
+    std::vector<uint8_t> staleBlocks;
+    // The surfaces' pixelChanges() when the last pass was drawn.
+    uint64_t surfacesAtLastPass = 0;
+    // On one thread the queue is planned, not drawn in order, while passes
+    // repeat: only a planned pass can be drawn in part.
+    bool planAlone = false;
 };

@@ -54,7 +54,7 @@ SpriteMapper::~SpriteMapper()
 // where nothing nearer is in the depth buffer (which is only read). Drawing
 // advances the particle's animation. The vertical scale follows the
 // horizontal one; texel positions do not depend on the viewport border.
-void SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& particle, int32_t width,
+Rows SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& particle, int32_t width,
                                 int32_t height, int32_t pitch)
 {
     frameBuffer = frame;
@@ -62,12 +62,12 @@ void SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& pa
     const float z = particle.viewPosition.z;
     // Behind the eye, or waiting or dead: nothing to show.
     if (z < 0.0f || !particle.isAlive()) {
-        return;
+        return {};
     }
     particle.nextFrame();
     const Sprite* image = particle.currentFrame;
     if (!image || !drawable(*image) || !frameBuffer || !depthBuffer || pitch < 3 * int64_t(width)) {
-        return;
+        return {};
     }
     float opacity = 1.0f;
     if (particle.fadeOut) {
@@ -80,7 +80,7 @@ void SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& pa
     const float top = particle.corners[0].y + float(height / 2);
     const float bottom = particle.corners[3].y + float(height / 2);
     if (!withinLimit(left) || !withinLimit(right) || !withinLimit(top) || !withinLimit(bottom)) {
-        return;
+        return {};
     }
     const int32_t x0 = int32_t(left);
     const int32_t x1 = int32_t(right);
@@ -88,7 +88,7 @@ void SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& pa
     const int32_t ry1 = height - int32_t(bottom);
     // No column of the rectangle, or none inside the viewport.
     if (x1 <= x0 || x1 <= 0 || x0 >= width || ry0 >= ry1) {
-        return;
+        return {};
     }
     const float step = float(image->width) / float(x1 - x0);
     const float uLimit = float(std::min(image->width, int32_t(1) << 24));
@@ -107,7 +107,7 @@ void SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& pa
     for (int32_t r = ry0; r < ry1; ++r, v += step) {
         // v only grows: once past the image, so is every later row.
         if (!(v < vLimit) || r >= height) {
-            return;
+            break;
         }
         if (r < 0) {
             continue;
@@ -134,4 +134,5 @@ void SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& pa
             pixel[0] = blend(pixel[0], texel[3], alpha);
         }
     }
+    return Rows::within(ry0, ry1, height);
 }

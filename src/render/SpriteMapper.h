@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "render/Rows.h"
+
 class Partikel;
 
 // Draws a particle's sprite alpha-blended behind the depth test (no depth write).
@@ -10,8 +12,9 @@ public:
     static SpriteMapper* instance();
     virtual ~SpriteMapper();
 
-    // The frame's rows are `pitch` bytes apart, the depth buffer's `width` floats.
-    void drawParticle(uint8_t* frameBuffer, const float* depthBuffer, Partikel& particle, int32_t width,
+    // The frame's rows are `pitch` bytes apart, the depth buffer's `width`
+    // floats. Returns the rows it may have written.
+    Rows drawParticle(uint8_t* frameBuffer, const float* depthBuffer, Partikel& particle, int32_t width,
                       int32_t height, int32_t pitch);
 
     uint8_t* frameBuffer = nullptr;

@@ -65,23 +65,24 @@ int32_t TextMapper::glyphScale(int32_t frameWidth) { return frameWidth > 0 ? 1 +
 // One texel per pixel (a square of glyphScale pixels on large frames), no
 // blending, no depth: the key colour is left out. Glyph texels beyond the font
 // sheet and pixels beyond the frame are not drawn; the line is not wrapped.
-void TextMapper::drawText(uint8_t* frameBuffer, int32_t frameWidth, int32_t frameHeight, int32_t pitch,
+Rows TextMapper::drawText(uint8_t* frameBuffer, int32_t frameWidth, int32_t frameHeight, int32_t pitch,
                           const char* s, int32_t x, int32_t y)
 {
     const int32_t key = font.transparentKey;
     if (!frameBuffer || !s || s[0] == '\0' || pitch < 3 * int64_t(frameWidth)) {
-        return;
+        return {};
     }
     // A font that failed to read has no texels to copy.
     if (font.format != Image::Palettised || !font.hasPixels()) {
-        return;
+        return {};
     }
     const int64_t scale = glyphScale(frameWidth);
+    const Rows written = Rows::within(int64_t(y) * scale, (int64_t(y) + glyphHeight) * scale, frameHeight);
     for (int64_t i = 0; s[i] != '\0'; ++i) {
         const int64_t left = (int64_t(x) + int64_t(glyphWidth) * i) * scale;
         // Every later glyph lies further right.
         if (left >= frameWidth) {
-            return;
+            break;
         }
         const int32_t cell = glyphCode(uint8_t(s[i])) - firstGlyph;
         const int32_t cx = (cell % gridColumns) * glyphWidth;
@@ -106,4 +107,5 @@ void TextMapper::drawText(uint8_t* frameBuffer, int32_t frameWidth, int32_t fram
             }
         }
     }
+    return written;
 }

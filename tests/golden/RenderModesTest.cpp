@@ -39,6 +39,9 @@ struct Walk {
     std::function<io::WorldDescription()> world;
     int frames;
     std::vector<KeyAt> keys;
+    // Stands still long enough for passes over the world to repeat, with
+    // particles or text drawn over them.
+    bool standsStill = false;
 };
 
 // FNV-1a over a byte range: a frame-by-frame fingerprint, so a walk of many
@@ -55,6 +58,7 @@ struct Rendered {
     std::vector<uint64_t> frames;  // frame and depth bytes of every frame
     std::vector<uint8_t> lastFrame;
     std::vector<float> lastDepth;
+    uint64_t repeatedPasses = 0;
 };
 
 Rendered render(const Walk& walk, const Mode& mode)
@@ -89,6 +93,7 @@ Rendered render(const Walk& walk, const Mode& mode)
     }
     out.lastFrame.assign(canvas.framePixels(), canvas.framePixels() + frameBytes);
     out.lastDepth = renderer.depthBuffer;
+    out.repeatedPasses = renderer.repeatedPasses;
     return out;
 }
 
@@ -110,6 +115,17 @@ io::WorldDescription seenTwiceWorld()
     io::TileRecord& floor = world.zones[1].tiles[0];
     floor = testworld::tile(1, 0, 2, {{{-64, 0, 164}, {64, 0, 164}, {64, 0, 100}, {-64, 0, 100}}});
     floor.scrollDirection = 1;
+    return world;
+}
+
+// The demo with every tile of its first zone scrolling: standing still,
+// their surfaces have new pixels every frame while the triangles repeat.
+io::WorldDescription scrollingDemoWorld()
+{
+    io::WorldDescription world = io::buildDemoWorld();
+    for (io::TileRecord& tile : world.zones[0].tiles) {
+        tile.scrollDirection = 1;
+    }
     return world;
 }
 
@@ -173,6 +189,12 @@ const Walk walks[] = {
     {"zone_seen_twice", seenTwiceWorld, 12, {}},
     {"keyed_over_sky", keyedOverSkyWorld, 40, {{0, platform::VK_RIGHT, true}}},
     {"door_beyond_opening", doorBeyondOpeningWorld, 24, {{12, platform::VK_RIGHT, true}}},
+    // Flames burning in front of a still view, a one-frame turn, still again.
+    {"demo_standing_still", io::buildDemoWorld, 50, {{25, platform::VK_RIGHT, true}, {26, platform::VK_RIGHT, false}},
+     true},
+    {"demo_scrolling_still", scrollingDemoWorld, 12, {}, true},
+    // The statistics line over a still view, its rate changing.
+    {"demo_statistics_still", io::buildDemoWorld, 20, {{0, platform::VK_F1, true}, {1, platform::VK_F1, false}}, true},
 };
 
 // The fixture above shows what it is for: some tile is listed twice.
@@ -197,6 +219,7 @@ TEST_P(RenderModes, EveryModeDrawsThePlainSingleThreadBytes)
 {
     const Walk& walk = GetParam();
     const Rendered plain = render(walk, {1, true});
+    EXPECT_EQ(plain.repeatedPasses, 0u);
     // Threads 2 and 7 split 400 lines unevenly; 16 leaves bands with few lines.
     for (const Mode mode : {Mode{1, false}, Mode{1, false, true}, Mode{4, false}, Mode{4, true}, Mode{2, false}, Mode{7, false},
                             Mode{16, false}}) {
@@ -208,6 +231,10 @@ TEST_P(RenderModes, EveryModeDrawsThePlainSingleThreadBytes)
             ASSERT_EQ(other.frames[frame], plain.frames[frame]) << "first difference in frame " << frame;
         }
         EXPECT_EQ(other.lastFrame, plain.lastFrame);
+        // Only the fast paths draw a repeated pass in part.
+        if (walk.standsStill && !mode.reference) {
+            EXPECT_GT(other.repeatedPasses, 0u);
+        }
         EXPECT_EQ(0, std::memcmp(other.lastDepth.data(), plain.lastDepth.data(), plain.lastDepth.size() * 4));
     }
 }

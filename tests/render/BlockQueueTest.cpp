@@ -4,10 +4,13 @@
 // thread that walked it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "lighting/SurfaceCache.h"
 #include "render/BlockQueue.h"
+#include "render/TextureMapper.h"
 
 namespace {
 
@@ -121,13 +124,91 @@ TEST(BlockQueue, ReplayInOrderDrawsEachStepOnceAndLaterStepsAfresh)
     const uint32_t aside = queue.addTriangleForLater(any, nullptr, Coverage::Under);  // 1
     queue.addClear(BlockQueue::Depth);
     EXPECT_EQ(replay(), (std::vector<std::string>{"clear:1", "triangle:0", "clear:1"}));
-    EXPECT_TRUE(queue.empty());
     EXPECT_EQ(replay(), std::vector<std::string>{});
 
     queue.addClear(BlockQueue::CoverageMask);
     queue.addTriangles(aside, aside + 1);
     queue.addTriangle(any, nullptr, Coverage::Marks);  // 2
     EXPECT_EQ(replay(), (std::vector<std::string>{"clear:2", "triangle:1", "triangle:2"}));
+}
+
+// One pass as a frame queues it: a clear, then two triangles, drawn in order
+// (which takes their keys). Without a texture the mapper draws nothing, so no
+// buffers are needed.
+struct PassShape {
+    uint8_t firstClears = BlockQueue::Depth;
+    float cornerX = 0.0f;
+    const Surface* surface = nullptr;
+    Coverage coverage = Coverage::Marks;
+};
+
+void drawPass(BlockQueue& queue, TextureMapper& mapper, const PassShape& shape)
+{
+    Triangle first;
+    Triangle second;
+    second.p1.x = shape.cornerX;
+    queue.addClear(shape.firstClears);
+    queue.addTriangle(first, shape.surface, Coverage::Marks);
+    queue.addTriangle(second, shape.surface, shape.coverage);
+    queue.replayInOrder([](uint8_t) {}, [&](uint32_t t) { queue.drawTriangle(t, mapper, FrameView{}); });
+}
+
+struct RepeatCase {
+    const char* name;
+    PassShape last;
+    PassShape now;
+    bool repeats;
+};
+
+// A pass repeats the last one only when every step and every triangle bit is
+// the same and its buffers do not depend on what was there before.
+TEST(BlockQueue, APassRepeatsTheLastOnlyWhenEveryBitIsTheSameAndItClearsFirst)
+{
+    static Surface one;
+    static Surface other;
+    constexpr uint8_t both = BlockQueue::Depth | BlockQueue::CoverageMask;
+    const RepeatCase cases[] = {
+        {"the same pass", {}, {}, true},
+        {"the same pass over a surface", {both, 1.5f, &one}, {both, 1.5f, &one}, true},
+        {"a corner moved", {}, {BlockQueue::Depth, 1.5f}, false},
+        {"a corner at -0 instead of 0", {}, {BlockQueue::Depth, -0.0f}, false},
+        {"another surface", {both, 0.0f, &one}, {both, 0.0f, &other}, false},
+        {"another coverage", {}, {BlockQueue::Depth, 0.0f, nullptr, Coverage::Ignored}, false},
+        {"another clear", {}, {both}, false},
+        {"no depth clear first", {BlockQueue::CoverageMask}, {BlockQueue::CoverageMask}, false},
+        {"under a mask never cleared", {BlockQueue::Depth, 0.0f, nullptr, Coverage::Under},
+         {BlockQueue::Depth, 0.0f, nullptr, Coverage::Under}, false},
+        {"under a mask cleared first", {both, 0.0f, nullptr, Coverage::Under},
+         {both, 0.0f, nullptr, Coverage::Under}, true},
+    };
+    const std::unique_ptr<TextureMapper> mapper = TextureMapper::createWorker();
+    for (const RepeatCase& c : cases) {
+        BlockQueue queue;
+        queue.reset(BlockQueue::blockRows);
+        drawPass(queue, *mapper, c.last);
+        EXPECT_FALSE(queue.repeatsLastPass()) << c.name << ": the first pass has none before it";
+        queue.reset(BlockQueue::blockRows);
+        drawPass(queue, *mapper, c.now);
+        EXPECT_EQ(queue.repeatsLastPass(), c.repeats) << c.name;
+    }
+}
+
+// A flush with nothing queued leaves the last pass as it was; new buffers
+// forget it.
+TEST(BlockQueue, AnEmptyResetKeepsTheLastPassAndForgettingDropsIt)
+{
+    const std::unique_ptr<TextureMapper> mapper = TextureMapper::createWorker();
+    BlockQueue queue;
+    queue.reset(BlockQueue::blockRows);
+    drawPass(queue, *mapper, {});
+    queue.reset(BlockQueue::blockRows);
+    queue.reset(BlockQueue::blockRows);
+    drawPass(queue, *mapper, {});
+    EXPECT_TRUE(queue.repeatsLastPass());
+    queue.reset(BlockQueue::blockRows);
+    queue.forgetLastPass();
+    drawPass(queue, *mapper, {});
+    EXPECT_FALSE(queue.repeatsLastPass());
 }
 
 }  // namespace
