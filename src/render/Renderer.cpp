@@ -87,7 +87,7 @@ bool Renderer::setViewport(int32_t viewWidth, int32_t viewHeight, uint8_t* pixel
     coverageMask.swap(mask);
     queue.reset(height);
     queue.forgetLastPass();
-    staleBlocks.assign(size_t(queue.blockCount()), 0);
+    staleColumns.assign(size_t(queue.blockCount()), Stretch{});
     delete frustum;
     frustum = new Frustum(width, height);
     // The bytes after a row's pixels are none of the picture's.
@@ -108,15 +108,19 @@ void Renderer::clearDepth()
 }
 
 // Scan lines count from the bottom of the picture, buffer rows from its top.
-void Renderer::clearRows(int32_t first, int32_t end, uint8_t clears)
+void Renderer::clearRows(int32_t first, int32_t end, uint8_t clears, Stretch columns)
 {
-    const size_t start = size_t(height - end) * size_t(width);
-    const size_t count = size_t(end - first) * size_t(width);
-    if (clears & BlockQueue::Depth) {
-        std::memset(depthBuffer.data() + start, farByte, count * sizeof(float));
-    }
-    if (clears & BlockQueue::CoverageMask) {
-        std::memset(coverageMask.data() + start, 0, count);
+    const bool wholeRows = columns.first == 0 && columns.end == width;
+    const size_t rows = wholeRows ? 1 : size_t(end - first);
+    const size_t count = wholeRows ? size_t(end - first) * size_t(width) : size_t(columns.end - columns.first);
+    for (size_t row = 0; row < rows; ++row) {
+        const size_t start = (size_t(height - end) + row) * size_t(width) + size_t(columns.first);
+        if (clears & BlockQueue::Depth) {
+            std::memset(depthBuffer.data() + start, farByte, count * sizeof(float));
+        }
+        if (clears & BlockQueue::CoverageMask) {
+            std::memset(coverageMask.data() + start, 0, count);
+        }
     }
 }
 
@@ -311,7 +315,7 @@ void Renderer::flush()
             repeatedPasses += repeats ? 1 : 0;
         }
         surfacesAtLastPass = surfaceCache->pixelChanges();
-        std::fill(staleBlocks.begin(), staleBlocks.end(), 0);
+        std::fill(staleColumns.begin(), staleColumns.end(), Stretch{});
     }
     queue.reset(height);
 }
@@ -335,21 +339,21 @@ void Renderer::markRepainted()
         }
         for (int32_t h = 0; h < planned.halfCount; ++h) {
             for (int32_t block = planned.halves[h].firstBlock; block <= planned.halves[h].lastBlock; ++block) {
-                staleBlocks[size_t(block)] = 1;
+                staleColumns[size_t(block)] = {0, width};
             }
         }
     }
 }
 
 // Frame rows count from the top, blocks from the bottom scan line.
-void Renderer::markStale(Rows rows)
+void Renderer::markStale(FrameArea area)
 {
-    if (rows.empty()) {
+    if (area.empty()) {
         return;
     }
-    const int32_t last = BlockQueue::blockOf(height - 1 - rows.first);
-    for (int32_t block = BlockQueue::blockOf(height - rows.end); block <= last; ++block) {
-        staleBlocks[size_t(block)] = 1;
+    const int32_t last = BlockQueue::blockOf(height - 1 - area.rows.first);
+    for (int32_t block = BlockQueue::blockOf(height - area.rows.end); block <= last; ++block) {
+        staleColumns[size_t(block)] = staleColumns[size_t(block)].joined(area.columns);
     }
 }
 
@@ -372,7 +376,7 @@ TextureMapper& Renderer::mapperOf(int32_t part) { return pool ? *workers[size_t(
 void Renderer::drawQueuedInOrder()
 {
     fillPendingSurfaces();
-    queue.replayInOrder([&](uint8_t clears) { clearRows(0, height, clears); },
+    queue.replayInOrder([&](uint8_t clears) { clearRows(0, height, clears, {0, width}); },
                         [&](uint32_t triangle) {
                             const Coverage coverage = queue.coverageOf(triangle);
                             textureMapper->setCoverage(coverage, coverageMask.data());
@@ -389,17 +393,19 @@ void Renderer::drawQueuedBlocks(bool onlyStale)
 {
     if (!onlyStale) {
         runParts(size_t(queue.blockCount()) * 2,
-                 [&](int32_t part, size_t half) { drawBlock(mapperOf(part), int32_t(half)); });
+                 [&](int32_t part, size_t half) { drawBlock(mapperOf(part), int32_t(half), {0, width}); });
         return;
     }
     std::vector<int32_t> halves;
     for (int32_t block = 0; block < queue.blockCount(); ++block) {
-        if (staleBlocks[size_t(block)]) {
+        if (!staleColumns[size_t(block)].empty()) {
             halves.push_back(2 * block);
             halves.push_back(2 * block + 1);
         }
     }
-    runParts(halves.size(), [&](int32_t part, size_t i) { drawBlock(mapperOf(part), halves[i]); });
+    runParts(halves.size(), [&](int32_t part, size_t i) {
+        drawBlock(mapperOf(part), halves[i], staleColumns[size_t(halves[i] / 2)]);
+    });
 }
 
 // Planning reads the surfaces' sizes, never their pixels, so the surfaces
@@ -429,7 +435,7 @@ void Renderer::planQueuedTriangles()
 
 // Threads take half blocks (the pieces stay a block high): the last one a
 // thread draws, while the others have run out, is then half as long.
-void Renderer::drawBlock(TextureMapper& mapper, int32_t half)
+void Renderer::drawBlock(TextureMapper& mapper, int32_t half, Stretch columns)
 {
     const int32_t block = half / 2;
     const int32_t first = block * BlockQueue::blockRows + (half % 2) * (BlockQueue::blockRows / 2);
@@ -438,10 +444,10 @@ void Renderer::drawBlock(TextureMapper& mapper, int32_t half)
         return;
     }
     queue.replayBlock(
-        block, [&](uint8_t clears) { clearRows(first, end, clears); },
+        block, [&](uint8_t clears) { clearRows(first, end, clears, columns); },
         [&](const BlockQueue::Piece& piece, const EdgeSteps& steps,
             const SpanSetup& setup) {
-            mapper.drawPiece(piece.first, piece.end, piece.edges, steps, setup, first, end);
+            mapper.drawPiece(piece.first, piece.end, piece.edges, steps, setup, first, end, columns);
         });
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/BlockQueue.h"
-#include "render/Rows.h"
+#include "render/FrameArea.h"
 
 class Frustum;
 class Partikel;
@@ -104,13 +104,13 @@ private:
     FrameView viewFor(Coverage coverage);
     void planQueuedTriangles();
     void drawQueuedInOrder();
-    // Every block, or only the stale ones.
+    // Every block, or only the stale columns of the stale ones.
     void drawQueuedBlocks(bool onlyStale);
-    void drawBlock(TextureMapper& mapper, int32_t block);
+    void drawBlock(TextureMapper& mapper, int32_t half, Stretch columns);
     // Whether the queued pass, planned or drawn, repeats the last one.
     bool passRepeats() const;
-    // The blocks of these frame rows are stale.
-    void markStale(Rows rows);
+    // The area's columns of the blocks of its rows are stale.
+    void markStale(FrameArea area);
     // The blocks of the triangles over surfaces repainted since the last
     // pass are stale.
     void markRepainted();
@@ -118,8 +118,8 @@ private:
     // (part 0), with the mapper of that part.
     void runParts(size_t count, const std::function<void(int32_t part, size_t index)>& work);
     TextureMapper& mapperOf(int32_t part);
-    // Scan lines first .. end - 1 of the buffers a clear step names.
-    void clearRows(int32_t first, int32_t end, uint8_t clears);
+    // The columns of scan lines first .. end - 1 of the buffers a clear step names.
+    void clearRows(int32_t first, int32_t end, uint8_t clears, Stretch columns);
     void fillPendingSurfaces();
 
     WorkerPool* pool = nullptr;
@@ -144,8 +144,8 @@ private:
     // write only what the buffers hold already, except in the blocks that
     // particles and text have drawn over since, and where its triangles'
     // surfaces have new pixels. Those blocks alone, the stale ones, are
-    // drawn again. Per block: stale.
-    std::vector<uint8_t> staleBlocks;
+    // drawn again, in the columns drawn over. Per block: its stale columns.
+    std::vector<Stretch> staleColumns;
     // The surfaces' pixelChanges() when the last pass was drawn.
     uint64_t surfacesAtLastPass = 0;
     // On one thread the queue is planned, not drawn in order, while passes

@@ -54,7 +54,7 @@ SpriteMapper::~SpriteMapper()
 // where nothing nearer is in the depth buffer (which is only read). Drawing
 // advances the particle's animation. The vertical scale follows the
 // horizontal one; texel positions do not depend on the viewport border.
-Rows SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& particle, int32_t width,
+FrameArea SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& particle, int32_t width,
                                 int32_t height, int32_t pitch)
 {
     frameBuffer = frame;
@@ -134,5 +134,5 @@ Rows SpriteMapper::drawParticle(uint8_t* frame, const float* depth, Partikel& pa
             pixel[0] = blend(pixel[0], texel[3], alpha);
         }
     }
-    return Rows::within(ry0, ry1, height);
+    return {Stretch::within(ry0, ry1, height), Stretch::within(x0, x1, width)};
 }

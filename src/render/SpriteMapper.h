@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "render/Rows.h"
+#include "render/FrameArea.h"
 
 class Partikel;
 
@@ -13,8 +13,8 @@ public:
     virtual ~SpriteMapper();
 
     // The frame's rows are `pitch` bytes apart, the depth buffer's `width`
-    // floats. Returns the rows it may have written.
-    Rows drawParticle(uint8_t* frameBuffer, const float* depthBuffer, Partikel& particle, int32_t width,
+    // floats. Returns where it may have written.
+    FrameArea drawParticle(uint8_t* frameBuffer, const float* depthBuffer, Partikel& particle, int32_t width,
                       int32_t height, int32_t pitch);
 
     uint8_t* frameBuffer = nullptr;

@@ -1,5 +1,7 @@
 #include "render/TextMapper.h"
 
+#include <cstring>
+
 #include "world/DataInputStream.h"
 
 namespace {
@@ -65,7 +67,7 @@ int32_t TextMapper::glyphScale(int32_t frameWidth) { return frameWidth > 0 ? 1 +
 // One texel per pixel (a square of glyphScale pixels on large frames), no
 // blending, no depth: the key colour is left out. Glyph texels beyond the font
 // sheet and pixels beyond the frame are not drawn; the line is not wrapped.
-Rows TextMapper::drawText(uint8_t* frameBuffer, int32_t frameWidth, int32_t frameHeight, int32_t pitch,
+FrameArea TextMapper::drawText(uint8_t* frameBuffer, int32_t frameWidth, int32_t frameHeight, int32_t pitch,
                           const char* s, int32_t x, int32_t y)
 {
     const int32_t key = font.transparentKey;
@@ -77,7 +79,10 @@ Rows TextMapper::drawText(uint8_t* frameBuffer, int32_t frameWidth, int32_t fram
         return {};
     }
     const int64_t scale = glyphScale(frameWidth);
-    const Rows written = Rows::within(int64_t(y) * scale, (int64_t(y) + glyphHeight) * scale, frameHeight);
+    const int64_t glyphs = int64_t(std::strlen(s));
+    const FrameArea written = {
+        Stretch::within(int64_t(y) * scale, (int64_t(y) + glyphHeight) * scale, frameHeight),
+        Stretch::within(int64_t(x) * scale, (int64_t(x) + int64_t(glyphWidth) * glyphs) * scale, frameWidth)};
     for (int64_t i = 0; s[i] != '\0'; ++i) {
         const int64_t left = (int64_t(x) + int64_t(glyphWidth) * i) * scale;
         // Every later glyph lies further right.

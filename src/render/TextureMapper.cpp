@@ -98,6 +98,7 @@ struct TextureMapper::SpanDrawer final : RowSink {
 
 void TextureMapper::drawTriangleFrom(const Surface* found, const Triangle& triangle, const FrameView& view)
 {
+    columns = {0, view.width};
     SpanDrawer drawer(*this);
     walkTriangle(found, triangle, view, drawer);
 }
@@ -114,14 +115,15 @@ bool TextureMapper::walkTriangle(const Surface* found, const Triangle& triangle,
 
 // The lines before from are stepped over as the walk steps them.
 void TextureMapper::drawPiece(int32_t first, int32_t end, const EdgesAt& at, const EdgeSteps& steps,
-                              const SpanSetup& setup, int32_t from, int32_t to)
+                              const SpanSetup& setup, int32_t from, int32_t to, Stretch window)
 {
     const int32_t start = std::max(first, from);
     const int32_t stop = std::min(end, to);
-    if (start >= stop) {
+    if (start >= stop || window.empty()) {
         return;
     }
     spans = setup;
+    columns = Stretch::within(window.first, window.end, setup.width);
     static_cast<EdgesAt&>(edge) = at;
     static_cast<EdgeSteps&>(edge) = steps;
     for (int32_t y = first; y < start; ++y) {
@@ -401,7 +403,7 @@ void TextureMapper::drawStarted(const SpanTarget& target, bool plain, SpanRun* r
 }
 
 // Columns trunc(edge.leftX) .. trunc(edge.rightX) - 1 of one scan line, of
-// which those inside the picture are drawn. False when none is.
+// which those inside the columns drawn are. False when none is.
 bool TextureMapper::startSpan(int32_t y, SpanRun& span) const
 {
     if (!onScreenScale(edge.leftX) || !onScreenScale(edge.rightX)) {
@@ -409,7 +411,7 @@ bool TextureMapper::startSpan(int32_t y, SpanRun& span) const
     }
     const int32_t xs = int32_t(edge.leftX);
     const int32_t xe = int32_t(edge.rightX);
-    if (xs >= xe || xe <= 0 || xs >= spans.width) {
+    if (xs >= xe || xe <= columns.first || xs >= columns.end) {
         return false;
     }
     const float px = 1.0f - (edge.leftX - float(xs));
@@ -417,14 +419,14 @@ bool TextureMapper::startSpan(int32_t y, SpanRun& span) const
     span.uw = edge.leftUw + px * spans.duwdx;
     span.vw = edge.leftVw + px * spans.dvwdx;
     int32_t x = xs;
-    // Pixels left of the picture are stepped over one by one: the visible
-    // ones get exactly the sums they would have had.
-    for (; x < 0; ++x) {
+    // Pixels left of the columns drawn (of the picture) are stepped over one
+    // by one: the drawn ones get exactly the sums they would have had.
+    for (; x < columns.first; ++x) {
         span.w += spans.dwdx;
         span.uw += spans.duwdx;
         span.vw += spans.dvwdx;
     }
-    span.count = std::min(xe, spans.width) - x;
+    span.count = std::min(xe, columns.end) - x;
     span.index = size_t(spans.lastRow - y) * size_t(spans.width) + size_t(x);
     span.frame = spans.frameBuffer + size_t(spans.lastRow - y) * size_t(spans.pitch - 3 * spans.width);
     return true;

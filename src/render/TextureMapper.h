@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "geometry/Vec.h"
+#include "render/FrameArea.h"
 #include "render/SpanLoop.h"
 #include "render/Spans.h"
 #include "world/Triangle.h"
@@ -50,10 +51,11 @@ public:
     void setCoverage(Coverage mode, uint8_t* mask);
 
     // Draws those of scan lines first .. end - 1 of a planned triangle that
-    // lie in from .. to - 1, from the edges at the first of them, on any
-    // thread: each line gets exactly the values the single walk gives it.
+    // lie in from .. to - 1, from the edges at the first of them, and of
+    // their pixels those in `columns`, on any thread: each pixel gets
+    // exactly the values the single walk gives it.
     void drawPiece(int32_t first, int32_t end, const EdgesAt& at, const EdgeSteps& steps, const SpanSetup& setup,
-                   int32_t from, int32_t to);
+                   int32_t from, int32_t to, Stretch columns);
 
     // The plain pixel-by-pixel span loop instead of the four-pixel one; both
     // give the same bytes.
@@ -99,6 +101,8 @@ private:
     const Texture* texture = nullptr;
     // What the spans of the triangle in progress read.
     SpanSetup spans;
+    // The columns its spans are drawn in.
+    Stretch columns;
     Coverage coverage = Coverage::Ignored;
     uint8_t* coverageMask = nullptr;
 

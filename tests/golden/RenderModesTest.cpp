@@ -193,8 +193,13 @@ const Walk walks[] = {
     {"demo_standing_still", io::buildDemoWorld, 50, {{25, platform::VK_RIGHT, true}, {26, platform::VK_RIGHT, false}},
      true},
     {"demo_scrolling_still", scrollingDemoWorld, 12, {}, true},
-    // The statistics line over a still view, its rate changing.
-    {"demo_statistics_still", io::buildDemoWorld, 20, {{0, platform::VK_F1, true}, {1, platform::VK_F1, false}}, true},
+    // The statistics line over a still view, then gone again: the world is
+    // drawn anew where it was.
+    {"demo_statistics_still",
+     io::buildDemoWorld,
+     20,
+     {{0, platform::VK_F1, true}, {1, platform::VK_F1, false}, {10, platform::VK_F1, true}, {11, platform::VK_F1, false}},
+     true},
 };
 
 // The fixture above shows what it is for: some tile is listed twice.
