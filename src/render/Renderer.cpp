@@ -294,7 +294,8 @@ void Renderer::queueFans(const std::vector<Tile*>& tiles, Coverage coverage)
 
 // What was queued, over the threads: what is still waiting of the surface
 // fills and of the triangles' set-up and edge walks, then the picture block
-// by block.
+// by block (a repeating pass: its stale blocks). Then the pass is the last
+// one, and nothing is stale.
 void Renderer::flush()
 {
     drawWaitingBackdrop();
@@ -372,7 +373,8 @@ TextureMapper& Renderer::mapperOf(int32_t part) { return pool ? *workers[size_t(
 
 // One part draws the picture as one block: each step at once, in the order
 // queued, which is the order every block replays. Nothing needs planning,
-// and the steps drawn go, so later ones are drawn by the next call.
+// and the steps drawn are not drawn again, so later ones are drawn by the
+// next call.
 void Renderer::drawQueuedInOrder()
 {
     fillPendingSurfaces();

@@ -31,9 +31,9 @@ public:
     bool setViewport(int32_t width, int32_t height, uint8_t* frameBuffer, int32_t pitch);
     // Depth clears and tile lists are queued, whatever the number of
     // threads; when drawTiles returns it is done with the tiles and the
-    // surface cache (on one thread the queue is drawn then, on several the
-    // triangles are set up then and the blocks drawn by flush, which
-    // drawParticles and drawTexts call first).
+    // surface cache (on one thread the queue is drawn then, on several, or
+    // on one while passes repeat, the triangles are set up then and the
+    // blocks drawn by flush, which drawParticles and drawTexts call first).
     void clearDepth();
     void drawTiles(const std::vector<Tile*>& tiles);
     // The picture of clearDepth then drawTiles, for tiles that the next depth
