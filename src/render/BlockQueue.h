@@ -63,11 +63,11 @@ public:
     // The buffers the last pass drew into are gone.
     void forgetLastPass() { lastPass.valid = false; }
     // Whether the steps queued since the reset (asked once every triangle of
-    // them is planned or drawn) are the last pass's, bit for bit, and leave the buffers as a
-    // function of the steps alone: they start with a depth clear, and the
-    // mask is cleared before any triangle lies under it. If so, and the
-    // surfaces' pixels are the same, this pass writes what the last one
-    // left, except where the colours it left were drawn over since.
+    // them is planned or drawn) are the last pass's, bit for bit, and leave
+    // the buffers as a function of the steps alone: they start with a depth
+    // clear, and the mask is cleared before any triangle lies under it. If
+    // so, this pass writes what the last one left, except where its colours
+    // were drawn over since or its surfaces were given new pixels.
     bool repeatsLastPass() const;
     bool empty() const { return steps.empty(); }
     int32_t blockCount() const { return blocks; }
