@@ -110,11 +110,12 @@ void Renderer::clearDepth()
 // Scan lines count from the bottom of the picture, buffer rows from its top.
 void Renderer::clearRows(int32_t first, int32_t end, uint8_t clears, Stretch columns)
 {
+    // Whole rows lie one after another: one run clears them all.
     const bool wholeRows = columns.first == 0 && columns.end == width;
-    const size_t rows = wholeRows ? 1 : size_t(end - first);
-    const size_t count = wholeRows ? size_t(end - first) * size_t(width) : size_t(columns.end - columns.first);
-    for (size_t row = 0; row < rows; ++row) {
-        const size_t start = (size_t(height - end) + row) * size_t(width) + size_t(columns.first);
+    const size_t runs = wholeRows ? 1 : size_t(end - first);
+    const size_t count = (wholeRows ? size_t(end - first) : 1) * size_t(columns.end - columns.first);
+    for (size_t run = 0; run < runs; ++run) {
+        const size_t start = (size_t(height - end) + run) * size_t(width) + size_t(columns.first);
         if (clears & BlockQueue::Depth) {
             std::memset(depthBuffer.data() + start, farByte, count * sizeof(float));
         }
@@ -141,13 +142,7 @@ void Renderer::setWorkers(WorkerPool* threads)
 
 void Renderer::runItems(size_t count, const std::function<void(size_t)>& work)
 {
-    if (!pool) {
-        for (size_t i = 0; i < count; ++i) {
-            work(i);
-        }
-        return;
-    }
-    pool->runOver(count, [&](int32_t, size_t i) { work(i); });
+    runParts(count, [&](int32_t, size_t i) { work(i); });
 }
 
 void Renderer::setReference(bool on)
@@ -398,15 +393,15 @@ void Renderer::drawQueuedBlocks(bool onlyStale)
                  [&](int32_t part, size_t half) { drawBlock(mapperOf(part), int32_t(half), {0, width}); });
         return;
     }
-    std::vector<int32_t> halves;
+    staleHalves.clear();
     for (int32_t block = 0; block < queue.blockCount(); ++block) {
         if (!staleColumns[size_t(block)].empty()) {
-            halves.push_back(2 * block);
-            halves.push_back(2 * block + 1);
+            staleHalves.push_back(2 * block);
+            staleHalves.push_back(2 * block + 1);
         }
     }
-    runParts(halves.size(), [&](int32_t part, size_t i) {
-        drawBlock(mapperOf(part), halves[i], staleColumns[size_t(halves[i] / 2)]);
+    runParts(staleHalves.size(), [&](int32_t part, size_t i) {
+        drawBlock(mapperOf(part), staleHalves[i], staleColumns[size_t(staleHalves[i] / 2)]);
     });
 }
 

@@ -146,6 +146,8 @@ private:
     // surfaces have new pixels. Those blocks alone, the stale ones, are
     // drawn again, in the columns drawn over. Per block: its stale columns.
     std::vector<Stretch> staleColumns;
+    // The half blocks of the stale blocks, kept from pass to pass.
+    std::vector<int32_t> staleHalves;
     // The surfaces' pixelChanges() when the last pass was drawn.
     uint64_t surfacesAtLastPass = 0;
     // On one thread the queue is planned, not drawn in order, while passes
