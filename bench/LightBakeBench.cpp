@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "io/LargeWorld.h"
-#include "io/WorldWriter.h"
+#include "engine/Map.h"
 #include "lighting/LightManager.h"
 #include "platform/Clock.h"
 #include "platform/WorkerPool.h"
-#include "world/Map.h"
 #include "world/MaterialManager.h"
 #include "world/Tile.h"
+#include "worldfile/WorldWriter.h"
+#include "worldgen/LargeWorld.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "engine/Map.h"
 #include "geometry/TArc.h"
 #include "world/AnimationManager.h"
 #include "world/DataInputStream.h"
 #include "world/Limits.h"
-#include "world/Map.h"
 
 namespace {
 Camera* theCamera = nullptr;

@@ -5,6 +5,8 @@
 #include "effects/PartikelManager.h"
 #include "effects/SkyBox.h"
 #include "engine/Camera.h"
+#include "engine/EngineIO.h"
+#include "engine/Map.h"
 #include "geometry/TArc.h"
 #include "lighting/LightManager.h"
 #include "lighting/SurfaceCache.h"
@@ -13,8 +15,6 @@
 #include "render/Text.h"
 #include "visibility/Frustum.h"
 #include "world/AnimationManager.h"
-#include "world/EngineIO.h"
-#include "world/Map.h"
 
 namespace {
 Engine* theEngine = nullptr;

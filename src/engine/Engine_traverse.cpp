@@ -4,10 +4,10 @@
 
 #include "effects/SkyBox.h"
 #include "engine/Engine.h"
+#include "engine/Map.h"
 #include "render/Renderer.h"
 #include "visibility/Frustum.h"
 #include "world/AnimationManager.h"
-#include "world/Map.h"
 #include "world/MaterialManager.h"
 #include "world/Zone.h"
 

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "engine/Canvas3D.h"
-#include "io/FrameRgb.h"
-#include "io/Png.h"
+#include "picture/FrameRgb.h"
+#include "picture/Png.h"
 
 namespace host {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "host/Host.h"
-#include "platform/SdlWindow.h"
+#include "platform/sdl/SdlWindow.h"
 
 int main(int argc, char** argv)
 {

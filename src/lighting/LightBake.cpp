@@ -7,8 +7,8 @@
 
 #include "lighting/LightManager.h"
 #include "platform/WorkerPool.h"
-#include "world/Map.h"
 #include "world/Tile.h"
+#include "world/Zone.h"
 
 namespace {
 
@@ -20,16 +20,16 @@ void shareOut(WorkerPool& pool, size_t count, const Work& work)
     pool.runOver(count, [&](int32_t, size_t i) { work(i); });
 }
 
-// Every tile of the map, in zone and tile order, gathered by all threads: a
+// Every tile of the zones, in zone and tile order, gathered by all threads: a
 // large world's zones lie all over memory, and each is visited once.
-std::vector<Tile*> tilesOf(const Map& map, WorkerPool& pool)
+std::vector<Tile*> tilesOf(const LightBake::Zones& zones, WorkerPool& pool)
 {
     constexpr size_t run = 64;
-    const size_t zones = map.zones.size();
-    std::vector<size_t> firstOfRun((zones + run - 1) / run + 1, 0);
+    const size_t count = zones.size();
+    std::vector<size_t> firstOfRun((count + run - 1) / run + 1, 0);
     shareOut(pool, firstOfRun.size() - 1, [&](size_t r) {
-        for (size_t z = r * run; z < std::min(zones, (r + 1) * run); ++z) {
-            firstOfRun[r + 1] += map.zones[z]->tiles.size();
+        for (size_t z = r * run; z < std::min(count, (r + 1) * run); ++z) {
+            firstOfRun[r + 1] += zones[z]->tiles.size();
         }
     });
     for (size_t r = 1; r < firstOfRun.size(); ++r) {
@@ -38,8 +38,8 @@ std::vector<Tile*> tilesOf(const Map& map, WorkerPool& pool)
     std::vector<Tile*> tiles(firstOfRun.back());
     shareOut(pool, firstOfRun.size() - 1, [&](size_t r) {
         size_t at = firstOfRun[r];
-        for (size_t z = r * run; z < std::min(zones, (r + 1) * run); ++z) {
-            for (const auto& tile : map.zones[z]->tiles) {
+        for (size_t z = r * run; z < std::min(count, (r + 1) * run); ++z) {
+            for (const auto& tile : zones[z]->tiles) {
                 tiles[at++] = tile.get();
             }
         }
@@ -98,11 +98,11 @@ WorkerPool& LightBake::threads()
 // any thread. The rest, in tile order on this thread, may add a zone,
 // report a texture, and set lights up; their samples are then taken by any
 // thread again.
-void LightBake::lightTiles(const Map& map)
+void LightBake::lightTiles(const Zones& zones)
 {
     WorkerPool& pool = threads();
     LightManager* lights = LightManager::instance();
-    const std::vector<Tile*> tiles = tilesOf(map, pool);
+    const std::vector<Tile*> tiles = tilesOf(zones, pool);
     const std::vector<size_t> rest = pickTiles(pool, tiles, [&](Tile& tile) {
         const LightZone* zone = lights->findZone(tile.zoneId);
         if (!zone || zone->hasPointLights()) {
@@ -124,11 +124,11 @@ void LightBake::lightTiles(const Map& map)
 // pass), then filled by any thread. Only the calling thread (part 0) reports
 // progress: with n maps filled, as much is done as the tiles before the
 // tile of map n (which hold n maps) ask for.
-void LightBake::buildLightMaps(const Map& map, const std::function<void(size_t)>& progress)
+void LightBake::buildLightMaps(const Zones& zones, const std::function<void(size_t)>& progress)
 {
     WorkerPool& pool = threads();
     LightManager* lights = LightManager::instance();
-    const std::vector<Tile*> tiles = tilesOf(map, pool);
+    const std::vector<Tile*> tiles = tilesOf(zones, pool);
     const std::vector<size_t> lit = pickTiles(pool, tiles, [](const Tile& tile) { return tile.lit == 1; });
     std::vector<std::pair<const Tile*, LightMap*>> maps;
     std::vector<size_t> tileOfMap;

@@ -16,13 +16,13 @@
 #include "effects/SkyBox.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
-#include "io/DemoWorld.h"
-#include "io/FontSheet.h"
-#include "io/WorldWriter.h"
 #include "platform/Clock.h"
 #include "support/TempFiles.h"
 #include "support/TestWorlds.h"
 #include "world/Tile.h"
+#include "worldfile/FontSheet.h"
+#include "worldfile/WorldWriter.h"
+#include "worldgen/DemoWorld.h"
 
 namespace {
 

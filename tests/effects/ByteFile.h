@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "io/WorldWriter.h"
 #include "support/TempFiles.h"
+#include "worldfile/WorldWriter.h"
 
 // Big-endian record bytes for the effects readers, written to a file of the
 // test's own name in the temporary folder.

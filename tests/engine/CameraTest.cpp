@@ -3,11 +3,11 @@
 #include <array>
 #include <memory>
 
-#include "support/TestWorlds.h"
 #include "engine/Camera.h"
+#include "engine/Map.h"
 #include "geometry/TArc.h"
+#include "support/TestWorlds.h"
 #include "world/AnimationManager.h"
-#include "world/Map.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "effects/Random.h"
 #include "engine/Canvas3D.h"
-#include "io/WorldWriter.h"
 #include "platform/Clock.h"
 #include "support/TestWorlds.h"
+#include "worldfile/WorldWriter.h"
 
 namespace {
 

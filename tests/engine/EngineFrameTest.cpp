@@ -5,10 +5,10 @@
 #include "engine/Camera.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
+#include "engine/Map.h"
 #include "platform/Clock.h"
 #include "render/Text.h"
 #include "support/TestWorlds.h"
-#include "world/Map.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "support/TestWorlds.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
-#include "io/WorldWriter.h"
-#include "world/Map.h"
+#include "engine/Map.h"
+#include "support/TestWorlds.h"
+#include "worldfile/WorldWriter.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
-#include "io/WorldWriter.h"
 #include "lighting/SurfaceCache.h"
 #include "platform/Clock.h"
 #include "support/LimitWorlds.h"
 #include "support/TestWorlds.h"
 #include "world/Limits.h"
+#include "worldfile/WorldWriter.h"
 
 namespace {
 

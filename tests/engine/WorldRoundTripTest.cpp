@@ -7,13 +7,13 @@
 #include "engine/Camera.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
-#include "io/WorldWriter.h"
+#include "engine/Map.h"
 #include "lighting/LightManager.h"
 #include "render/TextMapper.h"
 #include "support/TestWorlds.h"
 #include "world/AnimationManager.h"
-#include "world/Map.h"
 #include "world/MaterialManager.h"
+#include "worldfile/WorldWriter.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "effects/Random.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
-#include "io/DemoWorld.h"
-#include "io/LargeWorld.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "render/Renderer.h"
 #include "render/TextureMapper.h"
 #include "support/TestWorlds.h"
+#include "worldgen/DemoWorld.h"
+#include "worldgen/LargeWorld.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "io/WorldDescription.h"
 #include "support/TestWorlds.h"
+#include "worldfile/WorldDescription.h"
 
 namespace hosttest {
 

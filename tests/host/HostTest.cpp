@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "HostFixture.h"
 #include "engine/Camera.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "host/Host.h"
-#include "io/WorldWriter.h"
 #include "platform/Clock.h"
 #include "platform/ExecutablePath.h"
-#include "platform/HeadlessWindow.h"
 #include "platform/VirtualKeys.h"
+#include "platform/headless/HeadlessWindow.h"
 #include "support/TestWorlds.h"
-#include "HostFixture.h"
+#include "worldfile/WorldWriter.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "HostFixture.h"
 #include "engine/Camera.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "host/Host.h"
-#include "io/Png.h"
+#include "picture/Png.h"
 #include "platform/Clock.h"
-#include "platform/HeadlessWindow.h"
 #include "platform/VirtualKeys.h"
+#include "platform/headless/HeadlessWindow.h"
 #include "support/TestWorlds.h"
-#include "HostFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "io/ColorQuantizer.h"
+#include "picture/ColorQuantizer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "io/WorldDescription.h"
+#include "worldfile/WorldDescription.h"
 
 namespace iotest {
 

@@ -9,8 +9,8 @@
 
 #include "IoTestWorld.h"
 #include "RoomWorldTesting.h"
-#include "io/PlanSketch.h"
-#include "io/RoomLayoutBuilder.h"
+#include "worldgen/PlanSketch.h"
+#include "worldgen/RoomLayoutBuilder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "IoTestWorld.h"
-#include "io/Png.h"
+#include "picture/Png.h"
 
 namespace {
 

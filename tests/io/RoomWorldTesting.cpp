@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/Canvas3D.h"
-#include "io/Png.h"
-#include "io/WorldCheck.h"
-#include "io/WorldWriter.h"
+#include "inspect/WorldCheck.h"
+#include "picture/Png.h"
 #include "platform/Clock.h"
 #include "support/TestWorlds.h"
+#include "worldfile/WorldWriter.h"
 
 namespace iotest {
 

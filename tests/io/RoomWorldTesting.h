@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "io/WorldDescription.h"
+#include "worldfile/WorldDescription.h"
 
 namespace iotest {
 

@@ -7,8 +7,8 @@
 
 #include "IoTestWorld.h"
 #include "RoomWorldTesting.h"
-#include "io/RoomLayoutBuilder.h"
-#include "io/RoomsDescription.h"
+#include "worldgen/RoomLayoutBuilder.h"
+#include "worldgen/RoomsDescription.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "IoTestWorld.h"
 #include "RoomWorldTesting.h"
-#include "io/PlanSketch.h"
-#include "io/Png.h"
-#include "io/RoomLayoutBuilder.h"
+#include "picture/Png.h"
+#include "worldgen/PlanSketch.h"
+#include "worldgen/RoomLayoutBuilder.h"
 
 namespace {
 

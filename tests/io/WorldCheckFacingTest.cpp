@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "IoTestWorld.h"
-#include "io/DemoWorld.h"
-#include "io/LargeWorld.h"
-#include "io/RoomBuilder.h"
-#include "io/WorldCheck.h"
+#include "inspect/WorldCheck.h"
+#include "worldgen/DemoWorld.h"
+#include "worldgen/LargeWorld.h"
+#include "worldgen/RoomBuilder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "IoTestWorld.h"
-#include "io/WorldCheck.h"
+#include "inspect/WorldCheck.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "IoTestWorld.h"
-#include "io/Png.h"
-#include "io/WorldJson.h"
-#include "io/WorldWriter.h"
+#include "picture/Png.h"
+#include "worldfile/WorldWriter.h"
+#include "worldjson/WorldJson.h"
 
 namespace {
 

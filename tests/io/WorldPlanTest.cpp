@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "IoTestWorld.h"
-#include "io/WorldPlan.h"
+#include "inspect/WorldPlan.h"
 
 namespace {
 

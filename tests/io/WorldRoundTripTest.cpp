@@ -7,9 +7,9 @@
 #include <random>
 
 #include "IoTestWorld.h"
-#include "io/WorldJson.h"
-#include "io/WorldReader.h"
-#include "io/WorldWriter.h"
+#include "worldfile/WorldReader.h"
+#include "worldfile/WorldWriter.h"
+#include "worldjson/WorldJson.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "IoTestWorld.h"
 #include "ToolRun.h"
-#include "io/DemoWorld.h"
-#include "io/WorldJson.h"
+#include "worldgen/DemoWorld.h"
+#include "worldjson/WorldJson.h"
 
 #if __has_include(<valijson/validator.hpp>)
 #define CORVANE_HAS_VALIJSON 1

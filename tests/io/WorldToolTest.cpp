@@ -5,9 +5,9 @@
 
 #include "IoTestWorld.h"
 #include "ToolRun.h"
-#include "io/Png.h"
-#include "io/WorldJson.h"
-#include "io/WorldWriter.h"
+#include "picture/Png.h"
+#include "worldfile/WorldWriter.h"
+#include "worldjson/WorldJson.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "io/WorldWriter.h"
 #include "lighting/LightManager.h"
 #include "support/TestWorlds.h"
 #include "world/DataInputStream.h"
+#include "worldfile/WorldWriter.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/Map.h"
 #include "lighting/LightManager.h"
 #include "platform/Clock.h"
 #include "world/MaterialManager.h"
-#include "world/Map.h"
 #include "world/Tile.h"
 
 // A world built in code for the lighting tests: textures and one-frame

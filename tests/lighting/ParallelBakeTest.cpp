@@ -9,12 +9,12 @@
 
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
-#include "io/DemoWorld.h"
-#include "io/LargeWorld.h"
+#include "engine/Map.h"
 #include "lighting/LightManager.h"
 #include "platform/Clock.h"
 #include "support/TestWorlds.h"
-#include "world/Map.h"
+#include "worldgen/DemoWorld.h"
+#include "worldgen/LargeWorld.h"
 
 namespace {
 

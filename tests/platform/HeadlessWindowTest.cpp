@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/HeadlessWindow.h"
 #include "platform/VirtualKeys.h"
+#include "platform/headless/HeadlessWindow.h"
 
 namespace {
 

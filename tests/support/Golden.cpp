@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "engine/Canvas3D.h"
-#include "io/FrameRgb.h"
-#include "io/Png.h"
+#include "picture/FrameRgb.h"
+#include "picture/Png.h"
 
 namespace golden {
 

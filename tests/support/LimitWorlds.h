@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "io/WorldDescription.h"
+#include "worldfile/WorldDescription.h"
 
 // Legal worlds that ask for more than a frame or the bake should give: each
 // small as a file, each pushing one bound, sized by its argument.

@@ -4,8 +4,8 @@
 
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
-#include "io/WorldWriter.h"
 #include "support/TempFiles.h"
+#include "worldfile/WorldWriter.h"
 
 namespace testworld {
 

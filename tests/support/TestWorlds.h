@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "io/WorldDescription.h"
+#include "worldfile/WorldDescription.h"
 
 class Canvas3D;
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "io/WorldWriter.h"
 #include "support/TestWorlds.h"
+#include "worldfile/WorldWriter.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "io/WorldWriter.h"
 #include "support/TempFiles.h"
+#include "worldfile/WorldWriter.h"
 
 namespace recordbytes {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "RecordBytes.h"
+#include "engine/Map.h"
 #include "world/AnimationManager.h"
 #include "world/DataInputStream.h"
 #include "world/Limits.h"
-#include "world/Map.h"
 #include "world/Zone.h"
 
 using recordbytes::RecordBytes;

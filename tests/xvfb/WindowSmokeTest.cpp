@@ -30,9 +30,9 @@
 #include <thread>
 #include <vector>
 
-#include "io/Png.h"
-#include "io/WorldWriter.h"
+#include "picture/Png.h"
 #include "support/TestWorlds.h"
+#include "worldfile/WorldWriter.h"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>

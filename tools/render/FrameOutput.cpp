@@ -9,10 +9,10 @@
 #include "engine/Camera.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
-#include "io/Png.h"
-#include "io/WorldWriter.h"
 #include "lighting/SurfaceCache.h"
+#include "picture/Png.h"
 #include "render/Renderer.h"
+#include "worldfile/WorldWriter.h"
 
 FrameOutput::FrameOutput(const std::string& path) : tracePath(path)
 {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "io/WorldCheck.h"
-#include "io/WorldReader.h"
+#include "inspect/WorldCheck.h"
+#include "worldfile/WorldReader.h"
 
 const char* const checkHelp =
     "Lists, one line each on stderr, what the engine would refuse or draw wrongly\n"

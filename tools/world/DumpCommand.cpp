@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "io/WorldJson.h"
-#include "io/WorldReader.h"
+#include "worldfile/WorldReader.h"
+#include "worldjson/WorldJson.h"
 
 const char* const dumpHelp =
     "Writes the JSON description of a world file, and its textures, sprites and\n"

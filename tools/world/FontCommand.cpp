@@ -1,7 +1,7 @@
 #include "FontCommand.h"
 
-#include "io/FontSheet.h"
-#include "io/Png.h"
+#include "picture/Png.h"
+#include "worldfile/FontSheet.h"
 
 const char* const fontHelp =
     "Writes the built-in glyph sheet of the text overlay (the demo world's font)\n"

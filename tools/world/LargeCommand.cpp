@@ -3,8 +3,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "io/LargeWorld.h"
-#include "io/WorldWriter.h"
+#include "worldfile/WorldWriter.h"
+#include "worldgen/LargeWorld.h"
 
 const char* const largeHelp =
     "Writes a grid of ROOMS x ROOMS rooms (1 to 200), each its own zone, joined to\n"

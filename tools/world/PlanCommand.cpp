@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "cli/CommandLine.h"
-#include "io/Png.h"
-#include "io/WorldPlan.h"
-#include "io/WorldReader.h"
+#include "inspect/WorldPlan.h"
+#include "picture/Png.h"
+#include "worldfile/WorldReader.h"
 
 const char* const planHelp =
     "Draws the world seen from above (x right, z up): floors in their zone's\n"

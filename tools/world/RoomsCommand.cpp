@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "io/RoomLayoutBuilder.h"
-#include "io/RoomsDescription.h"
-#include "io/WorldWriter.h"
+#include "worldfile/WorldWriter.h"
+#include "worldgen/RoomLayoutBuilder.h"
+#include "worldgen/RoomsDescription.h"
 
 const char* const roomsHelp =
     "Builds a world from a list of rooms (JSON): boxes on the ground with their\n"

@@ -2,7 +2,7 @@
 
 #include "WorldCommand.h"
 
-#include "io/RoomLayout.h"
+#include "worldgen/RoomLayout.h"
 
 // corvane-world rooms ROOMS.json -o WORLD.dat
 int runRooms(const CommandArguments& arguments);

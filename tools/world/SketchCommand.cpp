@@ -7,8 +7,8 @@
 
 #include "RoomsCommand.h"
 
-#include "io/PlanSketch.h"
-#include "io/SketchLegend.h"
+#include "worldgen/PlanSketch.h"
+#include "worldgen/SketchLegend.h"
 
 const char* const sketchHelp =
     "Builds a walkable world from a floor plan painted in any paint program.\n"

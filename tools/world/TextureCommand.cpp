@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "io/Png.h"
-#include "io/TextureGenerator.h"
+#include "picture/Png.h"
+#include "worldgen/TextureGenerator.h"
 
 namespace {
 

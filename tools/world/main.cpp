@@ -25,11 +25,11 @@
 #include "TextureCommand.h"
 #include "WorldCommand.h"
 #include "cli/CommandLine.h"
-#include "io/WorldJson.h"
-#include "io/WorldWriter.h"
+#include "worldfile/WorldWriter.h"
+#include "worldjson/WorldJson.h"
 
-#if __has_include("io/DemoWorld.h")
-#include "io/DemoWorld.h"
+#if __has_include("worldgen/DemoWorld.h")
+#include "worldgen/DemoWorld.h"
 #define CORVANE_HAS_DEMO 1
 #endif
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "worldfile/WorldDescription.h"
+
+namespace io {
+
+// The text overlay's glyph sheet: a palettised texture of 9 x 13 cells, 16 to
+// a row, rows 17 texels apart starting 7 down. Codes 32..126 are ASCII, 127 is
+// the fallback (a hollow box), 128..134 are Ä Ö Ü ä ö ü ß. Glyphs are
+// rasterised without anti-aliasing, so they stay crisp at one texel per pixel.
+// Palette index 0 is the transparent key, 1 the white glyph, 2 a dark shadow
+// one texel down and right that keeps text legible on bright walls.
+class FontSheet {
+public:
+    static constexpr int Width = 144;
+    static constexpr int Height = 128;
+    static constexpr int CellWidth = 9;
+    static constexpr int CellHeight = 13;
+    static constexpr int CellsPerRow = 16;
+    static constexpr int RowPitch = 17;
+    static constexpr int TopMargin = 7;
+    static constexpr int FirstCode = 32;
+    static constexpr int LastCode = 134;
+    static constexpr int FallbackCode = 127;
+    static constexpr uint8_t Transparent = 0;
+    static constexpr uint8_t Ink = 1;
+    static constexpr uint8_t Shadow = 2;
+
+    static const char* defaultFontPath();
+    // Throws std::runtime_error naming the font file when it cannot be read.
+    static TextureRecord build(const std::string& fontPath = defaultFontPath());
+
+    // Top-left texel of a glyph's cell.
+    static int cellX(int code) { return ((code - FirstCode) % CellsPerRow) * CellWidth; }
+    static int cellY(int code) { return ((code - FirstCode) / CellsPerRow) * RowPitch + TopMargin; }
+};
+
+}  // namespace io

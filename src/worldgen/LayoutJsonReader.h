@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "worldgen/RoomLayout.h"
+#include "worldjson/JsonFieldReader.h"
+
+namespace io {
+
+// Reads the JSON files that describe rooms (a sketch's legend, a rooms
+// description), with the path of every value at hand for its messages.
+// PNG names are taken relative to the file's folder.
+// Every message is one line naming the file, the field
+// (colours["#ff8000"].ceilingHeight) and what is wrong (a WorldJsonError).
+class LayoutJsonReader : public JsonFieldReader {
+public:
+    // Parses the file; throws when it cannot be read or parsed.
+    explicit LayoutJsonReader(const std::string& file);
+
+    const Json& root() const { return document; }
+
+    // A number within +-100000: no honest room's heights and positions lie beyond.
+    double number(const Json& value, const std::string& path) const;
+    Point point(const Json& value, const std::string& path) const;  // [x, y, z]
+
+    // The fields a room's look is described with, wherever they are given
+    // (a legend's colour, a room of a description): heights, textures, open
+    // to the sky, light weights and lights, particle systems; changes only
+    // the fields present. `placedParticles` allows a system's "position".
+    void readStyle(const Json& object, const std::string& path, RoomStyle& style, bool placedParticles) const;
+    // An object whose fields are readStyle's and `more`.
+    void expectStyleObject(const Json& value, const std::string& path, const std::vector<const char*>& more) const;
+
+private:
+    std::string texture(const Json& value, const std::string& path) const;
+    void readLights(const Json& value, const std::string& path, RoomStyle& style) const;
+    ParticleSpot particle(const Json& value, const std::string& path, bool placed) const;
+
+    Json document;
+};
+
+}  // namespace io

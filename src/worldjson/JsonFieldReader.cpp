@@ -1,0 +1,127 @@
+#include "worldjson/JsonFieldReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+namespace io {
+
+namespace {
+
+bool listed(const std::string& key, const std::vector<const char*>& keys)
+{
+    return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
+}
+
+// Letters inserted, removed, changed or swapped with their neighbour to
+// turn a into b, ignoring case.
+size_t editDistance(const std::string& a, const std::string& b)
+{
+    const auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) {
+        for (size_t j = 0; j <= b.size(); ++j) {
+            if (i == 0 || j == 0) {
+                d[i][j] = i + j;
+                continue;
+            }
+            const bool same = lower(a[i - 1]) == lower(b[j - 1]);
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1])) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// "; did you mean "transparentKey"?" for the known name nearest to an
+// unknown one, preferring names the object lacks; else the known names.
+std::string suggestion(const std::string& unknown, const Json& object, const std::vector<const char*>& required,
+                       const std::vector<const char*>& optional)
+{
+    const char* best = nullptr;
+    size_t bestDistance = SIZE_MAX;
+    std::string known;
+    for (const auto* list : {&required, &optional}) {
+        for (const char* name : *list) {
+            known += (known.empty() ? "" : ", ") + std::string(name);
+            const size_t distance = editDistance(unknown, name) + (object.contains(name) ? 1 : 0);
+            if (distance < bestDistance) {
+                best = name;
+                bestDistance = distance;
+            }
+        }
+    }
+    // Beyond a third of the name's letters it is another word, not a typing slip.
+    if (best && bestDistance <= std::max<size_t>(2, std::string(best).size() / 3)) {
+        return std::string("; did you mean \"") + best + "\"?";
+    }
+    return "; the fields here are " + known;
+}
+
+}  // namespace
+
+void JsonFieldReader::fail(const std::string& path, const std::string& what) const
+{
+    throw WorldJsonError(file + ": " + (path.empty() ? std::string("top level") : path) + ": " + what);
+}
+
+void JsonFieldReader::expectObject(const Json& value, const std::string& path, const std::vector<const char*>& required,
+                                   const std::vector<const char*>& optional) const
+{
+    if (!value.is_object()) {
+        fail(path, "expected an object, found " + describe(value));
+    }
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (!listed(it.key(), required) && !listed(it.key(), optional)) {
+            fail(path, "unknown field \"" + it.key() + "\"" + suggestion(it.key(), value, required, optional));
+        }
+    }
+    for (const char* key : required) {
+        field(value, path, key);
+    }
+}
+
+const Json& JsonFieldReader::field(const Json& object, const std::string& path, const char* key) const
+{
+    if (!object.contains(key)) {
+        fail(path, std::string("missing field \"") + key + "\"");
+    }
+    return object[key];
+}
+
+const Json& JsonFieldReader::array(const Json& value, const std::string& path, size_t wantedSize) const
+{
+    if (!value.is_array()) {
+        fail(path, "expected an array, found " + describe(value));
+    }
+    if (wantedSize != 0 && value.size() != wantedSize) {
+        fail(path, "expected " + std::to_string(wantedSize) + " values, found " + std::to_string(value.size()));
+    }
+    return value;
+}
+
+const std::string& JsonFieldReader::text(const Json& value, const std::string& path) const
+{
+    if (!value.is_string()) {
+        fail(path, "expected a string, found " + describe(value));
+    }
+    return value.get_ref<const std::string&>();
+}
+
+bool JsonFieldReader::boolean(const Json& value, const std::string& path) const
+{
+    if (!value.is_boolean()) {
+        fail(path, "expected true or false, found " + describe(value));
+    }
+    return value.get<bool>();
+}
+
+std::string JsonFieldReader::describe(const Json& value)
+{
+    const std::string shown = value.dump();
+    return std::string(value.type_name()) + " " + (shown.size() > 40 ? shown.substr(0, 37) + "..." : shown);
+}
+
+}  // namespace io

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+
+#include "picture/Png.h"
+#include "worldfile/WorldDescription.h"
+
+namespace io {
+
+// Members keep the order they are written in: a dump lists fields in file order.
+using Json = nlohmann::ordered_json;
+
+// A description that cannot be built or dumped. The message names the file,
+// the JSON path (zones[3].tiles[7].corners) and what is wrong.
+class WorldJsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The readable form of a world file: one JSON document whose members map one
+// to one onto the file's sections, with every texture, sprite and the font as
+// PNG files beside it (docs/world-format.md). dumpWorld(readWorld(f)) followed
+// by buildWorld gives back f byte for byte.
+
+// Writes jsonPath and, in its folder, STEM-texture-NNN.png, STEM-sprite-NNN.png
+// and STEM-font.png (STEM: the JSON file's name without its extension).
+void dumpWorld(const WorldDescription& world, const std::string& jsonPath);
+
+// Reads jsonPath and the PNGs it names (relative to its folder). Indexed PNGs
+// keep palette and indices; true-colour PNGs are quantised to 256 colours.
+WorldDescription buildWorld(const std::string& jsonPath);
+
+// A PNG read with PngRead::KeepIndexed as a texture: an indexed one keeps its
+// palette and indices; a true-colour one is quantised to 256 colours, or to
+// the 255 beside `transparentKey` (0..255), which takes the pixels whose
+// alpha is below 128.
+TextureRecord textureFromPicture(const PngPicture& picture, int32_t transparentKey);
+
+// The JSON document in a file. A syntax error is reported with the file, the
+// line and column, and the problem in plain words.
+Json parseJsonFile(const std::string& path);
+
+// The text of a JSON file; a folder or a file that cannot be opened throws.
+std::string readJsonText(const std::string& path);
+// Where in `text` a syntax error lies ("line 2, column 18") and what it is,
+// in words a world maker reads without knowing the parser.
+struct JsonSyntaxProblem {
+    std::string where, what;
+};
+JsonSyntaxProblem jsonSyntaxProblem(const std::string& text, const Json::parse_error& error);
+
+// A float64 field as JSON: finite values as numbers (written so that they read
+// back to the same bits), infinities as "inf" / "-inf", the default quiet NaN
+// as "nan" and every other NaN as "nan:0x" followed by its 16 hex digits.
+Json encodeDouble(double value);
+// The inverse; false for anything else. Whole JSON numbers are accepted too.
+bool decodeDouble(const Json& value, double& out);
+
+}  // namespace io
