@@ -124,31 +124,62 @@ bool Host::openDisplay()
 
 int Host::run()
 {
+    if (start()) {
+        while (step()) {
+            window.waitForMessage();
+        }
+    }
+    return exitCode();
+}
+
+bool Host::start()
+{
     if (!threadsFixed) {
         canvas.engine->setThreads(1);   // until the first frames' times say otherwise
     }
     window.setVsync(options.window.vsync);
     if (!window.create(WindowTitle)) {
-        return fail("CreateWindow failed!", "cannot create the window: " + window.lastError());
+        failureCode = fail("CreateWindow failed!", "cannot create the window: " + window.lastError());
+        ended = true;
+        return false;
     }
     openAtFirstSize();
     window.update();   // the first paint, at once
+    return true;
+}
 
+bool Host::step()
+{
     platform::Message message;
-    while (window.getMessage(message)) {
-        // A frame that runs out of memory is dropped; the window stays and
-        // shows the last good one.
-        try {
-            window.dispatch(message);
-        } catch (const std::bad_alloc&) {
-            canvas.engine->busy = false;  // the frame was left half done: take keys again
-            if (!outOfMemoryReported) {
-                std::fprintf(stderr, "corvane: out of memory while drawing a frame; the last good frame stays\n");
-                outOfMemoryReported = true;
-            }
+    while (!ended && window.peekMessage(message)) {
+        if (message.type == platform::MessageType::Quit) {
+            ended = true;
+            quitCode = message.exitCode;
+            break;
+        }
+        dispatchKeepingLastFrame(message);
+    }
+    return !ended;
+}
+
+int Host::exitCode() const
+{
+    return failureCode != ExitClosed ? failureCode : quitCode;
+}
+
+// A frame that runs out of memory is dropped; the window stays and shows the
+// last good one.
+void Host::dispatchKeepingLastFrame(const platform::Message& message)
+{
+    try {
+        window.dispatch(message);
+    } catch (const std::bad_alloc&) {
+        canvas.engine->busy = false;  // the frame was left half done: take keys again
+        if (!outOfMemoryReported) {
+            std::fprintf(stderr, "corvane: out of memory while drawing a frame; the last good frame stays\n");
+            outOfMemoryReported = true;
         }
     }
-    return failureCode != ExitClosed ? failureCode : message.exitCode;
 }
 
 // Under ScaleMode::None the original placement; otherwise the asked-for

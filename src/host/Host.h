@@ -69,8 +69,19 @@ public:
     // world is loaded, so that a missing display is told at once. False when
     // it fails, after telling the user.
     bool openDisplay();
-    // Opens the window and runs the loop; the exit code.
+    // Opens the window and runs the loop until it ends, waiting between
+    // steps; the exit code. The same as start() and then step() until it
+    // returns false, which is how a loop that is not ours (a browser's
+    // animation callback) drives the host.
     int run();
+    // Opens the window at its first size and paints it once; false when the
+    // window cannot be made (the user has been told; see exitCode).
+    bool start();
+    // Handles every message that is due now, without waiting: frames due are
+    // rendered and presented. False once the loop has ended.
+    bool step();
+    // The program's exit code once the loop has ended.
+    int exitCode() const;
     void handleMessage(const platform::Message& message);
 
     bool frameDue = true;
@@ -78,6 +89,7 @@ public:
 
 private:
     void openAtFirstSize();
+    void dispatchKeepingLastFrame(const platform::Message& message);
     void paint();
     // Sets the viewport at the first paint and, following the window, when
     // its size asks for another frame; false when the first one fails.
@@ -96,6 +108,8 @@ private:
     const HostOptions& options;
     Settings settings;
     int failureCode = ExitClosed;
+    int quitCode = ExitClosed;
+    bool ended = false;
     uint32_t viewportTick = 0;                  // when the viewport was last set
     platform::ClientSize refusedFrame;          // a frame size that could not be allocated
     bool outOfMemoryReported = false;

@@ -99,9 +99,23 @@ public:
     // Marks the whole client area for painting without erasing it.
     virtual void invalidate() = 0;
 
+    // The next message that is due now, without waiting: true with the
+    // message (the quit message comes out as one of type Quit, with its
+    // exitCode), false when nothing is due. A backend that a browser or
+    // another caller's loop drives hands out only what is due and returns.
+    virtual bool peekMessage(Message& message) = 0;
+    // Sleeps until a message may be due: an event of the window system or
+    // the end of a timer's period. Loops of their own call it between steps.
+    virtual void waitForMessage() = 0;
     // Waits for the next message; false once the quit message arrives
     // (message.exitCode then holds its code).
-    virtual bool getMessage(Message& message) = 0;
+    bool getMessage(Message& message)
+    {
+        while (!peekMessage(message)) {
+            waitForMessage();
+        }
+        return message.type != MessageType::Quit;
+    }
     virtual void dispatch(const Message& message) = 0;
     virtual void postQuit(int32_t exitCode) = 0;
 

@@ -108,6 +108,38 @@ TEST_F(HostTest, ATimerThenAPaintRendersOneFrame)
     EXPECT_EQ(run(), host::ExitClosed);
 }
 
+// The loop as a browser drives it: each step handles what is due and
+// returns, the next picks up where it stopped, and the frames are those a
+// loop of its own draws.
+TEST_F(HostTest, AStepHandlesWhatIsDueAndTheNextGoesOn)
+{
+    window.postKey(platform::VK_UP, true);
+    window.postTimer(host::FrameTimerId);
+    window.postIdle();
+    window.postTimer(host::FrameTimerId);
+    window.postTimer(host::FrameTimerId);
+    window.postIdle();
+    Canvas3D& canvas = *Canvas3D::instance();
+    ASSERT_TRUE(canvas.loadWorld(worldFile.c_str()));
+    host::HostOptions options;
+    options.window.scale = platform::ScaleMode::None;
+    host::Host stepped(canvas, window, options);
+    ASSERT_TRUE(stepped.openDisplay());
+    ASSERT_TRUE(stepped.start());
+    const Vec start = eye();
+    EXPECT_EQ(window.paintCount(), 1) << "the first paint";
+    ASSERT_TRUE(stepped.step());
+    EXPECT_EQ(window.paintCount(), 2);
+    EXPECT_FLOAT_EQ(eye().z - start.z, 20);
+    ASSERT_TRUE(stepped.step());
+    EXPECT_EQ(window.paintCount(), 4);
+    EXPECT_FLOAT_EQ(eye().z - start.z, 60);
+    EXPECT_FALSE(stepped.step()) << "the script is used up: the window closes";
+    EXPECT_FALSE(stepped.step());
+    EXPECT_EQ(stepped.exitCode(), host::ExitClosed);
+    EXPECT_FALSE(window.isOpen());
+}
+
 TEST_F(HostTest, AMouseClickRepaintsWithoutANewFrame)
 {
     window.postKey(platform::VK_UP, true);

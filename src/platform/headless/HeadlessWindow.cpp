@@ -31,6 +31,11 @@ void HeadlessWindow::postProbe(std::function<void()> probe)
     script.push_back({Message(), std::move(probe)});
 }
 
+void HeadlessWindow::postIdle()
+{
+    script.push_back({Message(), nullptr, true});
+}
+
 void HeadlessWindow::postTimer(uint32_t id)
 {
     Message message;
@@ -196,23 +201,28 @@ void HeadlessWindow::invalidate()
 // Scripted messages first, in order; a pending paint once none is waiting,
 // or before a timer tick or a probe; once the script is used up, the user
 // closes the window.
-bool HeadlessWindow::getMessage(Message& message)
+bool HeadlessWindow::peekMessage(Message& message)
 {
     for (;;) {
         if (quitPosted) {
             message = Message();
             message.exitCode = quitCode;
-            return false;
+            return true;
         }
-        // Time passes before a timer tick and before a probe looks at the
-        // window, so the paint that the messages before them asked for has
-        // happened by then; the messages in between arrive at once.
+        // Time passes before a timer tick, before a probe looks at the
+        // window and at an idle point, so the paint that the messages before
+        // them asked for has happened by then; the messages in between arrive
+        // at once.
         const bool paintPending = invalid && visible;
         const bool idleNext = !script.empty() &&
-                              (script.front().probe || script.front().message.type == MessageType::Timer);
+                              (script.front().probe || script.front().idle ||
+                               script.front().message.type == MessageType::Timer);
         if (!script.empty() && !(idleNext && paintPending)) {
             Step step = std::move(script.front());
             script.pop_front();
+            if (step.idle) {
+                return false;
+            }
             if (step.probe) {
                 step.probe();
                 continue;
@@ -240,8 +250,8 @@ bool HeadlessWindow::getMessage(Message& message)
         if (!open) {
             // Nobody posted the quit message and nothing is left to deliver:
             // end the loop rather than wait forever.
-            message = Message();
-            return false;
+            message = Message();   // the quit message
+            return true;
         }
         destroy();
     }

@@ -63,6 +63,10 @@ public:
     // Runs a test's check at this point of the script, between two
     // messages, after any paint that is pending there.
     void postProbe(std::function<void()> probe);
+    // Nothing is due at this point of the script: peekMessage says so once
+    // (after any pending paint), as a window does between a browser's
+    // animation frames, so a caller's step returns here.
+    void postIdle();
 
     // What a test may make fail.
     void failRegisterClass() { refuseClass = true; }
@@ -81,7 +85,9 @@ public:
     void setTimer(uint32_t id, uint32_t periodMilliseconds) override;
     void killTimer(uint32_t id) override;
     void invalidate() override;
-    bool getMessage(Message& message) override;
+    // Never waits: the script's next message is due, except at a postIdle.
+    bool peekMessage(Message& message) override;
+    void waitForMessage() override {}
     void dispatch(const Message& message) override;
     void postQuit(int32_t exitCode) override;
     PaintSurface& beginPaint() override;
@@ -114,6 +120,7 @@ private:
     struct Step {
         Message message;
         std::function<void()> probe;
+        bool idle = false;
     };
     std::deque<Step> script;
     WindowClass windowClass;

@@ -61,7 +61,8 @@ public:
     void setTimer(uint32_t id, uint32_t periodMilliseconds) override;
     void killTimer(uint32_t id) override;
     void invalidate() override;
-    bool getMessage(Message& message) override;
+    bool peekMessage(Message& message) override;
+    void waitForMessage() override;
     void dispatch(const Message& message) override;
     void postQuit(int32_t exitCode) override;
     PaintSurface& beginPaint() override;

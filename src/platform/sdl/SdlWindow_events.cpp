@@ -158,14 +158,14 @@ void SdlWindow::clientResized(int32_t width, int32_t height)
 
 // Messages already translated first; then whatever SDL has waiting; then
 // a timer whose period has ended; a pending paint only once nothing else is
-// waiting; then sleep until SDL has something or the next timer is due.
-bool SdlWindow::getMessage(Message& message)
+// waiting.
+bool SdlWindow::peekMessage(Message& message)
 {
     for (;;) {
         if (quitPosted) {
             message = Message();
             message.exitCode = quitCode;
-            return false;
+            return true;
         }
         if (window != nullptr && x11WindowGone()) {
             // Another program destroyed the window: the end of the program,
@@ -196,11 +196,18 @@ bool SdlWindow::getMessage(Message& message)
             // The window is gone and nobody posted the quit message: end the
             // loop rather than sleep forever.
             message = Message();
-            return false;
+            return true;
         }
-        if (SDL_WaitEventTimeout(&event, millisecondsToNextTimer()) != 0) {
-            translate(event);
-        }
+        return false;
+    }
+}
+
+// Until SDL has something or the next timer is due.
+void SdlWindow::waitForMessage()
+{
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, millisecondsToNextTimer()) != 0) {
+        translate(event);
     }
 }
 
