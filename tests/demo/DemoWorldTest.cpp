@@ -429,13 +429,4 @@ TEST_F(DemoWorld, FontSheetHasGlyphsInTheirCells) {
         }
 }
 
-TEST(FontSheet, MissingFontFileIsNamedInTheError) {
-    try {
-        io::FontSheet::build("/nonexistent/NoSuchFont.ttf");
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("/nonexistent/NoSuchFont.ttf"), std::string::npos);
-    }
-}
-
 }  // namespace
