@@ -13,6 +13,7 @@
 
 #include "FrameOutput.h"
 #include "RenderOptions.h"
+#include "RenderRun.h"
 #include "cli/CommandLine.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
@@ -25,50 +26,6 @@ constexpr const char* program = "corvane-render";
 constexpr int exitCannotOpen = 255;
 constexpr int exitLoadFailed = 254;
 constexpr int exitError = 1;
-// A timer message every 10 ms drives the window's frames.
-constexpr uint32_t tickMilliseconds = 10;
-// Under the virtual clock every performance-counter read takes 1 ms, so the
-// statistics line and the trace show fixed, finite times.
-constexpr int64_t virtualCountsPerRead = platform::VirtualClock::counterFrequency / 1000;
-
-struct Run {
-    const RenderOptions& options;
-    Canvas3D& canvas;
-    platform::VirtualClock* clock;
-    std::vector<double> frameSeconds;
-
-    void deliverKeys(int frame)
-    {
-        for (const KeyEvent& key : options.keys) {
-            if (key.frame == frame) {
-                canvas.keyEvent(key.virtualKey, key.down);
-            }
-        }
-    }
-
-    void renderOne(int frame, FrameOutput& output)
-    {
-        if (clock) {
-            clock->advance(tickMilliseconds);
-        }
-        deliverKeys(frame);
-        const int64_t start = platform::performanceCounter();
-        canvas.renderFrame();
-        const double seconds =
-            double(platform::performanceCounter() - start) / double(platform::performanceFrequency());
-        frameSeconds.push_back(seconds);
-        output.writeTrace(frame, *canvas.engine, seconds * 1000.0);
-        if (!options.pngDir.empty()) {
-            FrameOutput::writePng(FrameOutput::framePngName(options.pngDir, frame), canvas);
-        }
-    }
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 // What no frame can do without: the two depth clears and one write of every
 // frame byte, timed over as many rounds as frames were drawn, on the same
@@ -91,25 +48,9 @@ void printMemoryFloor(Engine& engine, const std::vector<double>& frameSeconds)
                                double(platform::performanceFrequency()));
     }
     std::copy(picture.begin(), picture.end(), renderer.frameBuffer);
-    const double floor = median(floorSeconds);
+    const double floor = medianOf(floorSeconds);
     std::fprintf(stderr, "timedemo: memory floor median %.3f ms; frame median %.3f ms = %.1f x floor\n",
-                 floor * 1000.0, median(frameSeconds) * 1000.0, floor > 0 ? median(frameSeconds) / floor : 0.0);
-}
-
-void printTimedemo(std::vector<double> seconds)
-{
-    double total = 0;
-    for (double s : seconds) {
-        total += s;
-    }
-    std::vector<double> fps;
-    for (double s : seconds) {
-        fps.push_back(s > 0 ? 1.0 / s : 0.0);
-    }
-    std::sort(fps.begin(), fps.end());
-    const double median = fps.empty() ? 0.0 : fps[fps.size() / 2];
-    std::fprintf(stderr, "timedemo: %zu frames %.3f seconds fps min %.1f median %.1f max %.1f\n", seconds.size(),
-                 total, fps.empty() ? 0.0 : fps.front(), median, fps.empty() ? 0.0 : fps.back());
+                 floor * 1000.0, medianOf(frameSeconds) * 1000.0, floor > 0 ? medianOf(frameSeconds) / floor : 0.0);
 }
 
 int render(const RenderOptions& options, int32_t threads)
@@ -117,8 +58,7 @@ int render(const RenderOptions& options, int32_t threads)
     std::optional<platform::ScopedVirtualClock> virtualClock;
     if (options.virtualClock) {
         virtualClock.emplace();
-        (*virtualClock)->setCounterStepPerRead(virtualCountsPerRead);
-        (*virtualClock)->setTicks(options.startTick);
+        setUpVirtualClock(**virtualClock, options);
     }
     const std::string problem = cli::worldFileProblem(options.world);
     if (!problem.empty()) {
@@ -151,7 +91,7 @@ int render(const RenderOptions& options, int32_t threads)
         }
     }
     FrameOutput output(options.timedemo ? std::string() : options.trace);
-    Run run{options, *canvas, virtualClock ? &**virtualClock : nullptr, {}};
+    RenderRun run{options, *canvas, virtualClock ? &**virtualClock : nullptr, {}};
     if (options.timedemo) {
         canvas->renderFrame();  // warm-up: surfaces built, caches filled
     }
@@ -164,7 +104,7 @@ int render(const RenderOptions& options, int32_t threads)
         }
     }
     if (options.timedemo) {
-        printTimedemo(run.frameSeconds);
+        std::fprintf(stderr, "%s\n", timedemoLine(run.frameSeconds).c_str());
         printMemoryFloor(*canvas->engine, run.frameSeconds);
         return 0;
     }
