@@ -1,7 +1,6 @@
-// PNG pictures for the WebAssembly programs under node and for the browser
-// tests: the chunks, the row filters and the colour types, with node's zlib
-// for the compressed stream. A browser has no synchronous zlib; the page
-// decodes its pictures through the browser instead, and this says so.
+// PNG pictures for the WebAssembly programs and the browser tests: the
+// chunks, the row filters and the colour types, with node's zlib for the
+// compressed stream where there is one.
 var CorvanePng = (function () {
   "use strict";
   const signature = [137, 80, 78, 71, 13, 10, 26, 10];
@@ -9,11 +8,73 @@ var CorvanePng = (function () {
   // desktop tools refuse them.
   const maxPixels = 1 << 26;
 
-  function zlib(name) {
-    if (typeof require !== "function") {
-      throw new Error(name + ": PNG files are read and written through the page in a browser");
+  // Without node's zlib (in a browser) the stream is written as stored
+  // blocks and only such streams are read: the page decodes a person's
+  // picture through the browser and hands it over written that way.
+  const storedZlib = {
+    deflateSync(raw) {
+      const blocks = Math.max(1, Math.ceil(raw.length / 65535));
+      const out = new Uint8Array(2 + raw.length + 5 * blocks + 4);
+      out[0] = 0x78;
+      out[1] = 0x01;
+      let at = 2;
+      for (let b = 0; b < blocks; ++b) {
+        const part = raw.subarray(b * 65535, Math.min(raw.length, (b + 1) * 65535));
+        out[at] = b === blocks - 1 ? 1 : 0;
+        out[at + 1] = part.length & 255;
+        out[at + 2] = part.length >> 8;
+        out[at + 3] = ~part.length & 255;
+        out[at + 4] = (~part.length >> 8) & 255;
+        out.set(part, at + 5);
+        at += 5 + part.length;
+      }
+      new DataView(out.buffer).setUint32(at, adler32(raw));
+      return out;
+    },
+    inflateSync(data) {
+      const parts = [];
+      let total = 0;
+      for (let at = 2, last = 0; !last;) {
+        if (at + 5 > data.length || (data[at] & 6) !== 0) {
+          throw new Error("compressed picture data: open the picture in the page to have the browser decode it");
+        }
+        last = data[at] & 1;
+        const length = data[at + 1] | (data[at + 2] << 8);
+        parts.push(data.subarray(at + 5, at + 5 + length));
+        total += length;
+        at += 5 + length;
+      }
+      const out = new Uint8Array(total);
+      let at = 0;
+      for (const part of parts) {
+        out.set(part, at);
+        at += part.length;
+      }
+      return out;
+    },
+  };
+
+  function adler32(bytes) {
+    let a = 1, b = 0;
+    for (const v of bytes) {
+      a = (a + v) % 65521;
+      b = (b + a) % 65521;
     }
-    return require("zlib");
+    return ((b << 16) | a) >>> 0;
+  }
+
+  function zlib() {
+    return typeof require === "function" ? require("zlib") : storedZlib;
+  }
+
+  function concat(list) {
+    const out = new Uint8Array(list.reduce((n, part) => n + part.length, 0));
+    let at = 0;
+    for (const part of list) {
+      out.set(part, at);
+      at += part.length;
+    }
+    return out;
   }
 
   function fail(name, why) {
@@ -126,8 +187,8 @@ var CorvanePng = (function () {
     }
     const palette = list.find((c) => c.type === "PLTE");
     const trns = list.find((c) => c.type === "tRNS");
-    const inflater = zlib(name);
-    const data = Buffer.concat(list.filter((c) => c.type === "IDAT").map((c) => c.data));
+    const inflater = zlib();
+    const data = concat(list.filter((c) => c.type === "IDAT").map((c) => c.data));
     let raw;
     try {
       raw = inflater.inflateSync(data);
@@ -204,7 +265,7 @@ var CorvanePng = (function () {
 
   // picture: { width, height, colorType (2 RGB, 6 RGBA, 3 indexed), pixels,
   // palette (indexed: 768 bytes), alpha (indexed: opacity per entry, may be short) }
-  function encode(picture, name) {
+  function encode(picture) {
     const channels = channelsOf[picture.colorType];
     const stride = picture.width * channels;
     const raw = new Uint8Array((stride + 1) * picture.height);
@@ -224,8 +285,8 @@ var CorvanePng = (function () {
         parts.push(chunk("tRNS", picture.alpha));
       }
     }
-    parts.push(chunk("IDAT", zlib(name).deflateSync(raw)), chunk("IEND", new Uint8Array(0)));
-    return Buffer.concat(parts);
+    parts.push(chunk("IDAT", zlib().deflateSync(raw)), chunk("IEND", new Uint8Array(0)));
+    return concat(parts);
   }
 
   return { decode, size, encode };
