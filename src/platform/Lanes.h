@@ -12,8 +12,9 @@
 // The arithmetic is written with GCC vector types, so each operation is one
 // exact IEEE operation per lane on any processor. Where the processor is known
 // at build time, a handful of the helpers below use its instructions (SSE2,
-// AVX2); everywhere else, or when CORVANE_PORTABLE_LANES is defined, they are
-// plain loops over the lanes. Both give the same bits.
+// AVX2, WebAssembly's 128-bit SIMD); everywhere else, or when
+// CORVANE_PORTABLE_LANES is defined, they are plain loops over the lanes. All
+// give the same bits.
 //
 // Everything here has internal linkage: a source compiled for 8-lane
 // instructions includes this header too, and its copies of these functions
@@ -25,6 +26,16 @@
 #if defined(__AVX2__)
 #define CORVANE_LANES_AVX2 1
 #endif
+#endif
+
+// WebAssembly has no 256-bit vectors: an 8-lane vector is two 128-bit ones,
+// which the helpers below take apart into halves (only clang targets it, and
+// its vector shuffles do that without a trip through memory). The span loop
+// runs groups of four there (wideSpanRuns); the surface fill's groups of
+// eight use the halves.
+#if !defined(CORVANE_PORTABLE_LANES) && defined(__wasm_simd128__)
+#define CORVANE_LANES_WASM 1
+#include <wasm_simd128.h>
 #endif
 
 static_assert(std::endian::native == std::endian::little, "texel words are read as little-endian");
@@ -61,6 +72,12 @@ struct Width<8> {
     using Int = Int8;
     using Short = Short16;
 };
+
+#if defined(CORVANE_LANES_WASM)
+inline Int4 lowHalf(Int8 v) { return __builtin_shufflevector(v, v, 0, 1, 2, 3); }
+inline Int4 highHalf(Int8 v) { return __builtin_shufflevector(v, v, 4, 5, 6, 7); }
+inline Int8 joined(Int4 low, Int4 high) { return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
+#endif
 
 // Whether the sources built for 8 lanes (named *_wide.cpp) may run here: on
 // x86 they use instructions beyond the baseline, elsewhere they are plain
@@ -114,6 +131,8 @@ inline int bitsOf(Int4 mask)
 {
 #if defined(CORVANE_LANES_SSE2)
     return _mm_movemask_ps(__m128(mask));
+#elif defined(CORVANE_LANES_WASM)
+    return int(wasm_i32x4_bitmask(v128_t(mask)));
 #else
     return bitsByLane<4>(mask);
 #endif
@@ -144,6 +163,10 @@ inline Int4 truncateInside(Float4 v, Int4 inside)
 #if defined(CORVANE_LANES_SSE2)
     (void)inside;
     return Int4(_mm_cvttps_epi32(v));
+#elif defined(CORVANE_LANES_WASM)
+    // Saturating, so defined in every lane.
+    (void)inside;
+    return Int4(wasm_i32x4_trunc_sat_f32x4(v128_t(v)));
 #else
     return __builtin_convertvector(select(inside, v, Float4{}), Int4);
 #endif
@@ -181,6 +204,15 @@ inline void transpose(const Float4* p, Float4& x, Float4& y, Float4& z)
     x = a;
     y = b;
     z = c;
+#elif defined(CORVANE_LANES_WASM)
+    // As the SSE macro: pairs of rows interleaved, then their halves joined.
+    const Float4 ab = __builtin_shufflevector(p[0], p[1], 0, 4, 1, 5);
+    const Float4 cd = __builtin_shufflevector(p[2], p[3], 0, 4, 1, 5);
+    const Float4 abHigh = __builtin_shufflevector(p[0], p[1], 2, 6, 3, 7);
+    const Float4 cdHigh = __builtin_shufflevector(p[2], p[3], 2, 6, 3, 7);
+    x = __builtin_shufflevector(ab, cd, 0, 1, 4, 5);
+    y = __builtin_shufflevector(ab, cd, 2, 3, 6, 7);
+    z = __builtin_shufflevector(abHigh, cdHigh, 0, 1, 4, 5);
 #else
     transposeByLane<4>(p, x, y, z);
 #endif
@@ -207,6 +239,8 @@ inline Int4 bytesToLanes4(uint64_t bytes)
 #if defined(CORVANE_LANES_SSE2)
     const __m128i zero = _mm_setzero_si128();
     return Int4(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(bytes)), zero), zero));
+#elif defined(CORVANE_LANES_WASM)
+    return Int4(wasm_u32x4_extend_low_u16x8(wasm_u16x8_extend_low_u8x16(wasm_i64x2_make(int64_t(bytes), 0))));
 #else
     return bytesByLane<4, Int4>(bytes);
 #endif
@@ -216,6 +250,8 @@ inline Int8 bytesToLanes8(uint64_t bytes)
 {
 #if defined(CORVANE_LANES_AVX2)
     return Int8(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(bytes))));
+#elif defined(CORVANE_LANES_WASM)
+    return joined(bytesToLanes4(bytes), bytesToLanes4(bytes >> 32));
 #else
     return bytesByLane<8, Int8>(bytes);
 #endif
@@ -254,12 +290,28 @@ inline Int gatherByLane(const uint8_t* base, Int offsets)
     return words;
 }
 
-inline Int4 gather(const uint8_t* base, Int4 offsets) { return gatherByLane<4>(base, offsets); }
+inline Int4 gather(const uint8_t* base, Int4 offsets)
+{
+#if defined(CORVANE_LANES_WASM)
+    // Each word straight into its lane: the plain loop's trip through memory
+    // (four small stores, then one wide load of them) stalls the processor.
+    const v128_t at = v128_t(offsets);
+    v128_t words = wasm_v128_load32_zero(base + wasm_i32x4_extract_lane(at, 0));
+    words = wasm_v128_load32_lane(base + wasm_i32x4_extract_lane(at, 1), words, 1);
+    words = wasm_v128_load32_lane(base + wasm_i32x4_extract_lane(at, 2), words, 2);
+    words = wasm_v128_load32_lane(base + wasm_i32x4_extract_lane(at, 3), words, 3);
+    return Int4(words);
+#else
+    return gatherByLane<4>(base, offsets);
+#endif
+}
 
 inline Int8 gather(const uint8_t* base, Int8 offsets)
 {
 #if defined(CORVANE_LANES_AVX2)
     return Int8(_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), __m256i(offsets), 1));
+#elif defined(CORVANE_LANES_WASM)
+    return joined(gather(base, lowHalf(offsets)), gather(base, highHalf(offsets)));
 #else
     return gatherByLane<8>(base, offsets);
 #endif
@@ -291,6 +343,13 @@ inline int bytesEqual(uint64_t bytes, uint8_t value, int count)
 template <bool reversed>
 inline void storeTriples(uint8_t* to, Int4 words)
 {
+#if defined(CORVANE_LANES_WASM)
+    const v128_t v = v128_t(words);
+    const v128_t packed = reversed ? wasm_i8x16_shuffle(v, v, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 0, 0, 0, 0)
+                                   : wasm_i8x16_shuffle(v, v, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0);
+    wasm_v128_store64_lane(to, packed, 0);
+    wasm_v128_store32_lane(to + 8, packed, 2);
+#else
     uint32_t triple[4];
     for (int k = 0; k < 4; ++k) {
         const uint32_t word = uint32_t(words[k]);
@@ -299,6 +358,7 @@ inline void storeTriples(uint8_t* to, Int4 words)
     const uint32_t packed[3] = {triple[0] | triple[1] << 24, triple[1] >> 8 | triple[2] << 16,
                                 triple[2] >> 16 | triple[3] << 8};
     std::memcpy(to, packed, sizeof packed);
+#endif
 }
 
 template <bool reversed>
@@ -317,6 +377,16 @@ inline void storeTriples(uint8_t* to, Int8 words)
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 12), upper);
     const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(upper, 8));
     std::memcpy(to + 20, &last, 4);
+#elif defined(CORVANE_LANES_WASM)
+    // The first sixteen bytes from both halves, the last eight from the high one.
+    const v128_t low = v128_t(lowHalf(words));
+    const v128_t high = v128_t(highHalf(words));
+    const v128_t first = reversed ? wasm_i8x16_shuffle(low, high, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 18, 17, 16, 22)
+                                  : wasm_i8x16_shuffle(low, high, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20);
+    const v128_t last = reversed ? wasm_i8x16_shuffle(high, high, 5, 4, 10, 9, 8, 14, 13, 12, 0, 0, 0, 0, 0, 0, 0, 0)
+                                 : wasm_i8x16_shuffle(high, high, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0, 0, 0, 0, 0);
+    wasm_v128_store(to, first);
+    wasm_v128_store64_lane(to + 16, last, 0);
 #else
     const Int4 low = {words[0], words[1], words[2], words[3]};
     const Int4 high = {words[4], words[5], words[6], words[7]};

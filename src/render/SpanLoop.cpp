@@ -47,7 +47,17 @@ void drawSpanRuns(const SpanTarget& target, const SpanRun* runs, int32_t count)
     drawRunsOf<4>(target, runs, count);
 }
 
-bool wideSpanRuns() { return lanes::wideLanesRun(); }
+// WebAssembly's vectors are 128 bits wide: a group of eight is two groups of
+// four with twice the values live at once, and the tour ran a sixth slower
+// in them under node than in groups of four.
+bool wideSpanRuns()
+{
+#if defined(__wasm__)
+    return false;
+#else
+    return lanes::wideLanesRun();
+#endif
+}
 
 // Eight mask bytes at a time from the end: the first word with a byte that is
 // not coloured holds the span's last pixel to draw.
