@@ -65,6 +65,7 @@ EMSCRIPTEN_KEEPALIVE int corvane_picture_height() { return page->pictureHeight()
 // 0 x, 1 y, 2 width, 3 height of the picture on the drawable area.
 EMSCRIPTEN_KEEPALIVE int corvane_placement(int which) { return page->placement().at(size_t(which)); }
 EMSCRIPTEN_KEEPALIVE int corvane_fullscreen_wanted() { return page->fullscreenWanted() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void corvane_fullscreen_changed(int on) { page->fullscreenChanged(on != 0); }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* corvane_frame_rgba()
 {
@@ -74,6 +75,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* corvane_frame_rgba()
 EMSCRIPTEN_KEEPALIVE int corvane_frame_width() { return page->frameWidth(); }
 EMSCRIPTEN_KEEPALIVE int corvane_frame_height() { return page->frameHeight(); }
 EMSCRIPTEN_KEEPALIVE int corvane_frames_drawn() { return page->framesDrawn(); }
+EMSCRIPTEN_KEEPALIVE int corvane_threads() { return page->threadCount(); }
 EMSCRIPTEN_KEEPALIVE int corvane_script_done() { return page->scriptDone() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const char* corvane_timedemo() { return page->timedemo().c_str(); }
 

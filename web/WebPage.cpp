@@ -237,6 +237,13 @@ bool WebPage::fullscreenWanted() const
     return session && session->window && session->window->fullscreenWanted();
 }
 
+void WebPage::fullscreenChanged(bool on)
+{
+    if (session && session->window) {
+        session->window->fullscreenChanged(on);
+    }
+}
+
 std::vector<uint8_t> WebPage::frameRgba() const
 {
     if (!session || !session->canvas->pixels) {

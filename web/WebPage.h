@@ -54,11 +54,14 @@ public:
     int32_t pictureHeight() const;
     std::vector<int32_t> placement() const;
     bool fullscreenWanted() const;
+    void fullscreenChanged(bool on);
     // The frame buffer as RGBA rows, top first.
     std::vector<uint8_t> frameRgba() const;
     int32_t frameWidth() const;
     int32_t frameHeight() const;
     int framesDrawn() const { return drawn; }
+    // The threads a frame is drawn with (what --threads or the processors gave).
+    int32_t threadCount() const { return threads; }
     bool scriptDone() const { return scripted && session && drawn >= renderOptions.frames; }
     const std::string& timedemo() const { return timedemoText; }
 

@@ -3,42 +3,17 @@
 // Each case loads the served page and checks what a person would see or a
 // script would get; the frames are compared byte for byte with what the
 // native corvane-render writes for the same world and keys.
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
-import puppeteer from "puppeteer-core";
+import { root, launch, serve, open, scriptDone } from "./browser.mjs";
 
 const require = createRequire(import.meta.url);
-const here = path.dirname(new URL(import.meta.url).pathname);
-const root = path.resolve(here, "../..");
 const CorvanePng = require(path.join(root, "web/page/png.js"));
 const [site, native] = process.argv.slice(2).map((p) => path.resolve(p));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "corvane-web-"));
-
-function chromium() {
-  if (process.env.CORVANE_CHROMIUM) return process.env.CORVANE_CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
-    } catch {}
-  }
-  throw new Error("no chromium on PATH (set CORVANE_CHROMIUM)");
-}
-
-function serve(isolated) {
-  const args = [path.join(root, "scripts/serve-web"), site, "0"];
-  if (!isolated) args.push("--no-isolation");
-  const server = spawn("python3", args, { stdio: ["ignore", "ignore", "pipe"] });
-  return new Promise((resolve, reject) => {
-    server.stderr.on("data", (text) => {
-      const found = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text.toString());
-      if (found) resolve({ server, url: found[0] });
-    });
-    server.on("exit", () => reject(new Error("serve-web ended")));
-  });
-}
 
 // corvane-render's frame for a world and key script, as RGBA.
 function nativeFrame(world, frames, keys) {
@@ -50,8 +25,8 @@ function nativeFrame(world, frames, keys) {
 }
 
 async function frameOf(page) {
-  const frame = await page.evaluate(() => {
-    const f = window.corvane.frameRGBA();
+  const frame = await page.evaluate(async () => {
+    const f = await window.corvane.frameRGBA();
     return { width: f.width, height: f.height, data: Array.from(f.data) };
   });
   return { width: frame.width, height: frame.height, pixels: Uint8Array.from(frame.data) };
@@ -59,19 +34,6 @@ async function frameOf(page) {
 
 function sameFrame(a, b) {
   return a.width === b.width && a.height === b.height && Buffer.compare(Buffer.from(a.pixels), Buffer.from(b.pixels)) === 0;
-}
-
-async function open(browser, url, query) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
-  await page.goto(url + query);
-  await page.waitForFunction(() => window.corvane && window.corvane.ready, { timeout: 30000 });
-  return { page, errors };
-}
-
-async function scriptDone(page) {
-  await page.waitForFunction(() => window.corvane.done, { timeout: 120000 });
 }
 
 async function drop(page, name, bytes) {
@@ -133,15 +95,8 @@ test("keys pressed in the page move the camera", async ({ browser, url }) => {
 
 async function main() {
   const failures = [];
-  const browser = await puppeteer.launch({
-    executablePath: chromium(),
-    headless: true,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "corvane-chromium-")),
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync",
-           ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [])],
-  });
-  const { server, url } = await serve(true);
+  const browser = await launch();
+  const { server, url } = await serve(site, true);
   try {
     for (const c of cases) {
       try {

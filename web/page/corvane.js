@@ -1,19 +1,18 @@
-// The page around the engine: it fetches the world, hands the DOM's events
-// to the engine's window, steps the engine from each animation frame and
-// copies its picture to the canvas. URL parameters run it as corvane-render
-// runs: ?frames=N&keys=SCRIPT (or keys=@URL), clock=virtual|real,
-// world=URL, plan=URL, threads=N, timedemo=1.
+// The page around the engine. The engine runs in its own worker
+// (web/page/engine.js) and draws on the canvas there; this side hands it the
+// DOM's events, places the canvas where the engine says, carries out
+// fullscreen and downloads, and keeps window.corvane for scripts and tests.
+// URL parameters run it as corvane-render runs: ?frames=N&keys=SCRIPT (or
+// keys=@URL), clock=virtual|real, world=URL, plan=URL, threads=N,
+// timedemo=1, resolution=WxH.
 (function () {
   "use strict";
-  const params = new URLSearchParams(location.search);
-  const scripted = params.has("frames");
   const canvas = document.getElementById("frame");
-  const context = canvas.getContext("2d");
   const messageLine = document.getElementById("message");
-  // What the engine's programs say on stderr; the last line is the one shown
-  // when something fails.
-  let said = [];
-  let engine = null;
+  const engine = new Worker("engine.js");
+  // Answers the worker owes, by the id of the question.
+  const waiting = new Map();
+  let asked = 0;
 
   const api = {
     framesDrawn: 0,
@@ -22,21 +21,57 @@
     ready: false,
     done: false,
     threads: 1,
-    frameRGBA() {
-      const pointer = engine._corvane_frame_rgba();
-      const width = engine._corvane_frame_width();
-      const height = engine._corvane_frame_height();
-      const data = engine.HEAPU8.slice(pointer, pointer + width * height * 4);
-      return { data, width, height };
-    },
+    // A promise of the frame buffer: { width, height, data } with data the
+    // RGBA bytes, rows top first.
+    frameRGBA: () => ask({ type: "frame" }),
+    // Opens a world, plan or rooms file as if dropped on the page; a promise
+    // of whether it now runs.
+    openBytes: (name, bytes) => ask({ type: "open", name, bytes }),
   };
   window.corvane = api;
+
+  function tell(message, transfer) {
+    if (api.ready) engine.postMessage(message, transfer || []);
+  }
+
+  function ask(message) {
+    const id = ++asked;
+    return new Promise((resolve) => {
+      waiting.set(id, resolve);
+      tell({ ...message, id });
+    });
+  }
 
   function show(text, isError) {
     api.lastMessage = text;
     messageLine.textContent = text;
     messageLine.className = isError ? "error" : "";
   }
+
+  // The worker's messages, by type.
+  const handlers = {
+    ready: (m) => {
+      api.threads = m.threads;
+      api.ready = true;
+    },
+    show: (m) => show(m.text, m.isError),
+    status: (m) => {
+      api.framesDrawn = m.framesDrawn;
+      api.done = m.done;
+      api.timedemo = m.timedemo;
+    },
+    place: (m) => place(m.placement),
+    fullscreen: (m) => followFullscreen(m.on),
+    answer: (m) => {
+      waiting.get(m.id)(m.answer);
+      waiting.delete(m.id);
+    },
+  };
+  engine.onmessage = (e) => handlers[e.data.type](e.data);
+  engine.onerror = (e) => {
+    e.preventDefault();
+    show("corvane: the engine stopped: " + e.message, true);
+  };
 
   // The virtual-key codes of src/platform/VirtualKeys.h by DOM key code.
   const virtualKeys = {
@@ -55,16 +90,33 @@
     return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
   }
 
-  function toggleFullscreen() {
-    if (document.fullscreenElement) {
+  // The engine's placement is in the display's pixels; the page's in CSS ones.
+  function place(placement) {
+    const ratio = window.devicePixelRatio || 1;
+    const [left, top, width, height] = placement.map((v) => v / ratio + "px");
+    Object.assign(canvas.style, { left, top, width, height });
+  }
+
+  // The browser's fullscreen follows what the host asks for (its own keys,
+  // F11 and Alt+Enter unless bound otherwise); the button asks the browser
+  // directly. Either way the engine hears what the browser did.
+  function followFullscreen(on) {
+    if (on && !document.fullscreenElement) {
+      document.documentElement.requestFullscreen().catch(() => {
+        show("the browser refused fullscreen", true);
+        tell({ type: "fullscreenChanged", on: false });
+      });
+    } else if (!on && document.fullscreenElement) {
       document.exitFullscreen();
-    } else {
-      document.documentElement.requestFullscreen().catch(() => show("the browser refused fullscreen", true));
     }
   }
 
-  function saveFrame() {
-    const frame = api.frameRGBA();
+  function toggleFullscreen() {
+    followFullscreen(!document.fullscreenElement);
+  }
+
+  async function saveFrame() {
+    const frame = await api.frameRGBA();
     const copy = document.createElement("canvas");
     copy.width = frame.width;
     copy.height = frame.height;
@@ -80,35 +132,36 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
+  async function openFile(file) {
+    return api.openBytes(file.name, new Uint8Array(await file.arrayBuffer()));
+  }
+
+  function key(e, down) {
+    if (e.target.closest && e.target.closest("#painter")) return;
+    if (down && e.code === "PrintScreen") {
+      saveFrame();
+    } else if (e.code in virtualKeys) {
+      tell({ type: "key", virtualKey: virtualKeys[e.code], down, modifiers: modifiers(e), repeat: down && e.repeat });
+    } else {
+      return;
+    }
+    e.preventDefault();
+  }
+
   function listen() {
-    addEventListener("keydown", (e) => {
-      if (e.code === "F11") {
-        toggleFullscreen();
-      } else if (e.code === "PrintScreen") {
-        saveFrame();
-      } else if (e.code in virtualKeys) {
-        engine._corvane_key(virtualKeys[e.code], 1, modifiers(e), e.repeat ? 1 : 0);
-      } else {
-        return;
-      }
-      e.preventDefault();
-    });
-    addEventListener("keyup", (e) => {
-      if (e.code in virtualKeys) {
-        engine._corvane_key(virtualKeys[e.code], 0, modifiers(e), 0);
-        e.preventDefault();
-      }
-    });
-    canvas.addEventListener("mousedown", (e) => buttons[e.button] && engine._corvane_button(buttons[e.button][0]));
-    addEventListener("mouseup", (e) => buttons[e.button] && engine._corvane_button(buttons[e.button][1]));
-    addEventListener("mousemove", (e) => e.movementX && engine._corvane_mouse_move(Math.round(e.movementX)));
+    addEventListener("keydown", (e) => key(e, true));
+    addEventListener("keyup", (e) => key(e, false));
+    canvas.addEventListener("mousedown", (e) => buttons[e.button] && tell({ type: "button", message: buttons[e.button][0] }));
+    addEventListener("mouseup", (e) => buttons[e.button] && tell({ type: "button", message: buttons[e.button][1] }));
+    addEventListener("mousemove", (e) => e.movementX && tell({ type: "mouse", motionX: Math.round(e.movementX) }));
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
-    addEventListener("resize", resized);
+    addEventListener("resize", () => tell({ type: "resize", ...size() }));
+    document.addEventListener("fullscreenchange", () => tell({ type: "fullscreenChanged", on: !!document.fullscreenElement }));
     // Releasing every key when the page loses focus: a walk does not go on
     // behind another window.
     addEventListener("blur", () => {
       for (const code of ["ArrowLeft", "ArrowUp", "ArrowRight", "ArrowDown", "PageUp", "PageDown"]) {
-        engine._corvane_key(virtualKeys[code], 0, 0, 0);
+        tell({ type: "key", virtualKey: virtualKeys[code], down: false, modifiers: 0, repeat: false });
       }
     });
     document.getElementById("fullscreen").onclick = toggleFullscreen;
@@ -129,153 +182,14 @@
     setTimeout(() => document.getElementById("help").classList.add("faded"), 8000);
   }
 
-  function resized() {
+  function size() {
     const ratio = window.devicePixelRatio || 1;
-    engine._corvane_resize(innerWidth, innerHeight, Math.round(innerWidth * ratio), Math.round(innerHeight * ratio));
+    return { width: innerWidth, height: innerHeight,
+             drawableWidth: Math.round(innerWidth * ratio), drawableHeight: Math.round(innerHeight * ratio) };
   }
 
-  function present() {
-    const width = engine._corvane_picture_width();
-    const height = engine._corvane_picture_height();
-    if (width <= 0 || height <= 0) return;
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-    }
-    const pointer = engine._corvane_picture();
-    const pixels = new Uint8ClampedArray(engine.HEAPU8.buffer, pointer, width * height * 4);
-    // A shared memory (the threaded build) cannot back an ImageData: copy.
-    const data = pixels.buffer instanceof ArrayBuffer ? pixels : new Uint8ClampedArray(pixels);
-    context.putImageData(new ImageData(data, width, height), 0, 0);
-    const ratio = window.devicePixelRatio || 1;
-    const place = [0, 1, 2, 3].map((i) => engine._corvane_placement(i) / ratio);
-    canvas.style.left = place[0] + "px";
-    canvas.style.top = place[1] + "px";
-    canvas.style.width = place[2] + "px";
-    canvas.style.height = place[3] + "px";
-  }
-
-  function frame(now) {
-    if (engine._corvane_step(now)) {
-      present();
-      api.framesDrawn = engine._corvane_frames_drawn();
-    }
-    if (scripted && engine._corvane_script_done() && !api.done) {
-      api.done = true;
-      api.timedemo = engine.UTF8ToString(engine._corvane_timedemo());
-    }
-    requestAnimationFrame(frame);
-  }
-
-  // Runs one of the engine's steps that may fail and shows its last line.
-  function attempt(run, success) {
-    said = [];
-    const ok = run();
-    if (ok) {
-      show(success, false);
-    } else {
-      show(said.length > 0 ? said[said.length - 1] : "failed", true);
-    }
-    return ok;
-  }
-
-  function openWorld(path, name) {
-    return attempt(() => engine.ccall("corvane_open", "number", ["string"], [path]) === 1, name);
-  }
-
-  // corvane-world with these arguments, then the world it wrote.
-  function buildAndOpen(command, input, name) {
-    const output = "/files/" + name.replace(/\.[^.]*$/, "") + ".dat";
-    const built = attempt(() => engine.ccall("corvane_world_tool", "number", ["string"], [[command, input, "-o", output].join("\n")]) === 0, name);
-    return built && openWorld(output, name);
-  }
-
-  // The browser decodes the picture (as the paint program saved it, no
-  // colour management), and the sketch reads it from the file system.
-  async function planPixels(bytes) {
-    const bitmap = await createImageBitmap(new Blob([bytes]), { premultiplyAlpha: "none", colorSpaceConversion: "none" });
-    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const paint = scratch.getContext("2d");
-    paint.drawImage(bitmap, 0, 0);
-    const rgba = paint.getImageData(0, 0, bitmap.width, bitmap.height);
-    return CorvanePng.encode({ width: bitmap.width, height: bitmap.height, colorType: 6, pixels: new Uint8Array(rgba.data.buffer) });
-  }
-
-  async function openBytes(name, bytes) {
-    const path = "/files/" + name;
-    const kind = name.toLowerCase().split(".").pop();
-    try {
-      if (kind === "dat") {
-        engine.FS.writeFile(path, bytes);
-        return openWorld(path, name);
-      }
-      if (kind === "json") {
-        engine.FS.writeFile(path, bytes);
-        return buildAndOpen("rooms", path, name);
-      }
-      if (kind === "png") {
-        engine.FS.writeFile(path, await planPixels(bytes));
-        return buildAndOpen("sketch", path, name);
-      }
-      show("corvane: " + name + ": not a world (.dat), a plan (.png) or a rooms description (.json)", true);
-    } catch (e) {
-      show("corvane: " + name + ": " + (e && e.message ? e.message : e), true);
-    }
-    return false;
-  }
-
-  async function openFile(file) {
-    return openBytes(file.name, new Uint8Array(await file.arrayBuffer()));
-  }
-  api.openBytes = openBytes;
-
-  async function fetchBytes(url) {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error("cannot fetch " + url + ": " + response.status);
-    return new Uint8Array(await response.arrayBuffer());
-  }
-
-  // corvane-render's options from the URL; a key script given as @URL is
-  // fetched into the file system and read from there by the same parser.
-  async function renderArguments() {
-    const args = ["--frames", params.get("frames")];
-    let keys = params.get("keys");
-    if (keys && keys.startsWith("@")) {
-      engine.FS.writeFile("/files/script.keys", await fetchBytes(keys.slice(1)));
-      keys = "@/files/script.keys";
-    }
-    if (keys) args.push("--keys", keys);
-    if (params.has("clock")) args.push("--clock", params.get("clock"));
-    if (params.get("timedemo") === "1") args.push("--timedemo");
-    return args;
-  }
-
-  async function main() {
-    engine = await createCorvane({
-      print: (text) => console.log(text),
-      printErr: (text) => {
-        said.push(text);
-        console.warn(text);
-      },
-    });
-    engine.FS.mkdir("/files");
-    const args = scripted ? await renderArguments() : [];
-    api.threads = 1;
-    if (params.has("threads")) args.push("--threads", params.get("threads"));
-    if (!scripted && params.has("scale")) args.push("--scale=" + params.get("scale"));
-    engine.ccall("corvane_create", null, ["number", "string"], [scripted ? 1 : 0, args.join("\n")]);
-    resized();
-    listen();
-    if (params.has("plan")) {
-      await openBytes(params.get("plan").split("/").pop(), await fetchBytes(params.get("plan")));
-    } else {
-      const url = params.get("world") || "Map.dat";
-      await openBytes(url.split("/").pop().replace(/\?.*/, ""), await fetchBytes(url));
-    }
-    api.ready = true;
-    canvas.focus();
-    requestAnimationFrame(frame);
-  }
-
-  main().catch((e) => show("corvane: " + (e && e.message ? e.message : e), true));
+  listen();
+  const offscreen = canvas.transferControlToOffscreen();
+  engine.postMessage({ type: "start", search: location.search, size: size(), canvas: offscreen }, [offscreen]);
+  canvas.focus();
 })();

@@ -58,8 +58,10 @@ public:
     int32_t pictureWidth() const { return presentation.picture().width(); }
     int32_t pictureHeight() const { return presentation.picture().height(); }
     Rect placement() const { return presentation.placement(drawable.width, drawable.height); }
-    // What fullscreen the host asked for, for the page to carry out.
+    // What fullscreen the host asked for, for the page to carry out, and
+    // what the browser did (it may refuse, or leave fullscreen by itself).
     bool fullscreenWanted() const { return fullscreen; }
+    void fullscreenChanged(bool on) { fullscreen = on; }
     const std::string& lastMessageBox() const { return messageBoxText; }
 
     bool registerClass(const WindowClass& windowClass) override;
