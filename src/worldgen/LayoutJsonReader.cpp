@@ -15,16 +15,9 @@ constexpr double MaxCoordinate = 100000;
 
 }  // namespace
 
-LayoutJsonReader::LayoutJsonReader(const std::string& file)
-    : JsonFieldReader(file, std::filesystem::path(file).parent_path())
+LayoutJsonReader::LayoutJsonReader(const std::string& file, const platform::InputKind& kind)
+    : JsonFieldReader(file, std::filesystem::path(file).parent_path()), document(parseJsonFile(file, kind))
 {
-    const std::string text = readJsonText(file);
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        const JsonSyntaxProblem problem = jsonSyntaxProblem(text, e);
-        throw WorldJsonError(file + ": not valid JSON: " + problem.where + ": " + problem.what);
-    }
 }
 
 void LayoutJsonReader::expectStyleObject(const Json& value, const std::string& path,

@@ -15,8 +15,8 @@ namespace io {
 // (colours["#ff8000"].ceilingHeight) and what is wrong (a WorldJsonError).
 class LayoutJsonReader : public JsonFieldReader {
 public:
-    // Parses the file; throws when it cannot be read or parsed.
-    explicit LayoutJsonReader(const std::string& file);
+    // Parses the file, a legend or a rooms description; throws when it cannot be read or parsed.
+    LayoutJsonReader(const std::string& file, const platform::InputKind& kind);
 
     const Json& root() const { return document; }
 

@@ -45,7 +45,7 @@ bool sharedWall(const GroundRect& a, const GroundRect& b, FaceRect& wall)
 
 class Reader {
 public:
-    explicit Reader(const std::string& path) : in(path) {}
+    explicit Reader(const std::string& path) : in(path, platform::RoomsInput) {}
 
     RoomLayout run()
     {

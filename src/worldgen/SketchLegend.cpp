@@ -39,7 +39,7 @@ RoomStyle SketchLegend::styleFor(uint32_t colour) const
 
 SketchLegend SketchLegend::read(const std::string& path)
 {
-    const LayoutJsonReader in(path);
+    const LayoutJsonReader in(path, platform::LegendInput);
     const Json& root = in.root();
     in.expectObject(root, "", {}, {"doorWidth", "doorHeight", "colours"});
     SketchLegend legend;

@@ -25,6 +25,7 @@
 #include "TextureCommand.h"
 #include "WorldCommand.h"
 #include "cli/CommandLine.h"
+#include "platform/OutputFile.h"
 #include "worldfile/WorldWriter.h"
 #include "worldjson/WorldJson.h"
 
@@ -100,6 +101,10 @@ int runCommand(const WorldCommand& command, const std::vector<std::string>& args
         return 0;
     }
     try {
+        // Before any work: a command that cannot write its output fails at once.
+        if (command.output == OutputFile::Required) {
+            platform::checkOutputPath(parsed.arguments.output);
+        }
         return command.run(parsed.arguments);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), e.message.c_str());
