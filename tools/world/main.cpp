@@ -41,7 +41,7 @@ constexpr const char* program = "corvane-world";
 int runDemo(const CommandArguments& arguments)
 {
 #ifdef CORVANE_HAS_DEMO
-    io::writeWorldFile(io::buildDemoWorld(), arguments.output);
+    writeWorld(io::buildDemoWorld(), arguments.output);
     return 0;
 #else
     std::fprintf(stderr, "corvane-world demo: the demo world is not available in this build (%s not written)\n",
@@ -52,7 +52,7 @@ int runDemo(const CommandArguments& arguments)
 
 int runBuild(const CommandArguments& arguments)
 {
-    io::writeWorldFile(io::buildWorld(arguments.inputs[0]), arguments.output);
+    writeWorld(io::buildWorld(arguments.inputs[0]), arguments.output);
     return 0;
 }
 
