@@ -5,15 +5,22 @@
 #include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace platform {
 
 namespace {
 
-using Identity = std::pair<dev_t, ino_t>;
+// A file as the system knows it. The change time is part of it: once a file
+// read is removed its inode may be given to a new file, which is not the one read.
+using Identity = std::tuple<dev_t, ino_t, time_t, long>;
+
+Identity identityOf(const struct stat& info)
+{
+    return {info.st_dev, info.st_ino, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
 
 std::mutex readMutex;
 std::set<Identity>& filesRead()
@@ -25,7 +32,7 @@ std::set<Identity>& filesRead()
 void remember(const struct stat& info)
 {
     const std::lock_guard<std::mutex> lock(readMutex);
-    filesRead().insert({info.st_dev, info.st_ino});
+    filesRead().insert(identityOf(info));
 }
 
 // What a file that is not a regular one is, for "is a ..., not a legend".
@@ -77,7 +84,7 @@ bool identityOf(const std::string& path, Identity& identity)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return false;
-    identity = {info.st_dev, info.st_ino};
+    identity = identityOf(info);
     return true;
 }
 
@@ -131,8 +138,6 @@ std::FILE* openInputStream(const std::string& path, const InputKind& kind)
     return stream;
 }
 
-std::string inputFileProblem(const std::string& path, const InputKind& kind) { return OpenInput(path, kind).problem; }
-
 void noteFileRead(const std::string& path)
 {
     struct stat info {};
@@ -147,12 +152,6 @@ bool isFileRead(const std::string& path)
     if (!identityOf(path, identity)) return false;
     const std::lock_guard<std::mutex> lock(readMutex);
     return filesRead().count(identity) != 0;
-}
-
-bool sameFile(const std::string& path, const std::string& other)
-{
-    Identity a, b;
-    return identityOf(path, a) && identityOf(other, b) && a == b;
 }
 
 }  // namespace platform

@@ -43,18 +43,14 @@ std::string readInputFile(const std::string& path, const InputKind& kind);
 // readers that take a stream, such as the PNG library). Throws InputFileError.
 std::FILE* openInputStream(const std::string& path, const InputKind& kind);
 
-// Why the file cannot be read as `kind` (the same checks, nothing read), or
-// an empty string when it can. On success the file is remembered as read.
-std::string inputFileProblem(const std::string& path, const InputKind& kind);
-
 // Remembers a file read by other means (the engine's loader reads the world
 // itself), for isFileRead.
 void noteFileRead(const std::string& path);
 
-// Whether `path` is, as a file (device and inode, whatever the path), one
-// this process has read through readInputFile or inputFileProblem, or names
-// the same file as `other`. A path that does not exist is neither.
+// Whether `path` is, as a file (device and inode, whatever the path, and
+// not changed since), one this process has read through readInputFile,
+// // openInputStream or noteFileRead. A path that does not
+// exist is none.
 bool isFileRead(const std::string& path);
-bool sameFile(const std::string& path, const std::string& other);
 
 }  // namespace platform
