@@ -72,6 +72,8 @@ void Map::calcLightMap()
     for (const auto& zone : zones) {
         total += zone->tiles.size();
     }
+    // This world's budget, beside the maps earlier worlds left.
+    lights->maxLightMapBytes = lights->lightMapBytes + LightManager::lightMapBudget(total);
     const int64_t start = platform::performanceCounter();
     const size_t mapsBefore = lights->lightMaps.size();
     BakeProgress progress(total);

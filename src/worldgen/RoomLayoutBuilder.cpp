@@ -8,6 +8,7 @@
 
 #include "worldfile/FontSheet.h"
 #include "worldgen/MaterialCatalogue.h"
+#include "world/Limits.h"
 
 namespace io {
 
@@ -47,13 +48,14 @@ bool sameWall(const FaceRect& run, const FaceRect& hole)
     return run.facing == hole.facing && run.plane == hole.plane && hole.a0 < run.a1 && hole.a1 > run.a0;
 }
 
-// The rect cut into pieces of at most size x size.
+// The rect cut into pieces of at most width x height, as faces are cut into tiles.
 std::vector<FaceRect> pieces(const FaceRect& r, double width, double height)
 {
+    const std::vector<double> across = cutsAlong(r.a1 - r.a0, width), up = cutsAlong(r.b1 - r.b0, height);
     std::vector<FaceRect> out;
-    for (double b = r.b0; b < r.b1; b += height) {
-        for (double a = r.a0; a < r.a1; a += width) {
-            out.push_back({r.facing, r.plane, a, std::min(a + width, r.a1), b, std::min(b + height, r.b1)});
+    for (size_t j = 0; j + 1 < up.size(); ++j) {
+        for (size_t i = 0; i + 1 < across.size(); ++i) {
+            out.push_back({r.facing, r.plane, r.a0 + across[i], r.a0 + across[i + 1], r.b0 + up[j], r.b0 + up[j + 1]});
         }
     }
     return out;
@@ -292,7 +294,18 @@ std::vector<FaceRect> RoomLayoutBuilder::wallRuns(const std::vector<GroundRect>&
     return runs;
 }
 
-WorldDescription RoomLayoutBuilder::build(const RoomLayout& layout) { return Builder(layout).run(); }
+WorldDescription RoomLayoutBuilder::build(const RoomLayout& layout)
+{
+    try {
+        return Builder(layout).run();
+    } catch (const ZoneTooLarge& e) {
+        const size_t room = size_t(e.zoneId - 1);
+        const std::string name = room < layout.rooms.size() ? layout.rooms[room].name : "zone " + std::to_string(e.zoneId);
+        throw std::runtime_error(name + " needs more than the " + std::to_string(maxRecordCount) +
+                                 " tiles a zone may have (its floor, ceiling and walls are cut into tiles no larger "
+                                 "than their textures); make it smaller, or several rooms");
+    }
+}
 
 std::vector<std::string> RoomLayoutBuilder::tallSteps(const RoomLayout& layout)
 {

@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, BadRoomDescriptions,
     ::testing::Values(
         BadRooms{"NoRooms", R"({"rooms": []})", "rooms", "no room"},
-        BadRooms{"TrailingComma", R"({"rooms": [1,]})", "not valid JSON",
-                 "line 1, column 14: a comma before ']' has nothing after it"},
+        BadRooms{"TrailingComma", R"({"rooms": [1,]})", "line 1, column 14",
+                 "not valid JSON: a comma before ']' has nothing after it"},
         BadRooms{"Overlapping",
                  R"({"rooms": [ { "name": "a", "position": [0, 0], "size": [256, 256] },
                                { "name": "b", "position": [128, 0], "size": [256, 256] } ]})",

@@ -463,7 +463,7 @@ TEST_F(LightBake, LightMapsStopAtTheByteBudget)
         lights().prepareTile(*tiles.back());
         ASSERT_EQ(tiles.back()->lit, 1);
     }
-    lights().lightMapBytes = LightManager::maxLightMapBytes - 2 * 64 * 64;
+    lights().lightMapBytes = lights().maxLightMapBytes - 2 * 64 * 64;
 
     ::testing::internal::CaptureStderr();
     for (auto& tile : tiles) {
@@ -475,7 +475,7 @@ TEST_F(LightBake, LightMapsStopAtTheByteBudget)
     EXPECT_EQ(tiles[2]->lightMap, nullptr);
     EXPECT_EQ(tiles[3]->lightMap, nullptr);
     EXPECT_EQ(lights().lightMaps.size(), 2u);
-    EXPECT_EQ(lights().lightMapBytes, LightManager::maxLightMapBytes);
+    EXPECT_EQ(lights().lightMapBytes, lights().maxLightMapBytes);
     const size_t first = stderrText.find("light maps reached");
     ASSERT_NE(first, std::string::npos) << stderrText;
     EXPECT_EQ(stderrText.find("light maps reached", first + 1), std::string::npos) << "reported once";

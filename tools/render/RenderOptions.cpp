@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/CommandLine.h"
+#include "platform/InputFile.h"
 
 const char* const renderUsage =
     "usage: corvane-render [options] [--] WORLD\n"
@@ -80,13 +81,14 @@ bool parseKeys(const std::string& value, std::vector<KeyEvent>& keys, std::strin
         return parseKeyScript(value, keys, error);
     }
     const std::string path = value.substr(1);
-    std::ifstream file(path);
-    std::ostringstream script;
-    if (!file || !(script << file.rdbuf())) {
-        error = "cannot read the key script " + path + ": " + std::strerror(errno);
+    std::string script;
+    try {
+        script = platform::readInputFile(path, platform::KeyScriptInput);
+    } catch (const platform::InputFileError& e) {
+        error = std::string("key script ") + e.what();
         return false;
     }
-    if (!parseKeyScript(script.str(), keys, error)) {
+    if (!parseKeyScript(script, keys, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -25,6 +25,6 @@ int writeRoomWorld(const char* command, const io::RoomLayout& layout, const std:
     for (const std::string& line : io::RoomLayoutBuilder::tallSteps(layout)) {
         std::fprintf(stderr, "%s: warning: %s\n", command, line.c_str());
     }
-    io::writeWorldFile(io::RoomLayoutBuilder::build(layout), output);
+    writeWorld(io::RoomLayoutBuilder::build(layout), output);
     return 0;
 }

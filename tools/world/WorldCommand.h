@@ -46,5 +46,13 @@ struct ParsedCommand {
     std::string error;   // empty when the line is good
 };
 
+// Writes a world made by a command, unless it passes one of the engine's
+// limits (io::checkLimits): then nothing is written and the first one is the
+// command's error. A tool never writes a world the engine refuses.
+namespace io {
+struct WorldDescription;
+}
+void writeWorld(const io::WorldDescription& world, const std::string& output);
+
 // Parses the arguments after the command's name.
 ParsedCommand parseCommand(const WorldCommand& command, const std::vector<std::string>& arguments);

@@ -25,6 +25,7 @@
 #include "TextureCommand.h"
 #include "WorldCommand.h"
 #include "cli/CommandLine.h"
+#include "platform/OutputFile.h"
 #include "worldfile/WorldWriter.h"
 #include "worldjson/WorldJson.h"
 
@@ -40,7 +41,7 @@ constexpr const char* program = "corvane-world";
 int runDemo(const CommandArguments& arguments)
 {
 #ifdef CORVANE_HAS_DEMO
-    io::writeWorldFile(io::buildDemoWorld(), arguments.output);
+    writeWorld(io::buildDemoWorld(), arguments.output);
     return 0;
 #else
     std::fprintf(stderr, "corvane-world demo: the demo world is not available in this build (%s not written)\n",
@@ -51,7 +52,7 @@ int runDemo(const CommandArguments& arguments)
 
 int runBuild(const CommandArguments& arguments)
 {
-    io::writeWorldFile(io::buildWorld(arguments.inputs[0]), arguments.output);
+    writeWorld(io::buildWorld(arguments.inputs[0]), arguments.output);
     return 0;
 }
 
@@ -100,6 +101,10 @@ int runCommand(const WorldCommand& command, const std::vector<std::string>& args
         return 0;
     }
     try {
+        // Before any work: a command that cannot write its output fails at once.
+        if (command.output == OutputFile::Required) {
+            platform::checkOutputPath(parsed.arguments.output);
+        }
         return command.run(parsed.arguments);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), e.message.c_str());
