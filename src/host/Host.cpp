@@ -17,6 +17,7 @@
 #include "platform/ExecutablePath.h"
 #include "platform/MemorySurface.h"
 #include "platform/WorkerPool.h"
+#include "worldgen/WorldSource.h"
 
 namespace host {
 
@@ -31,6 +32,14 @@ constexpr double ThreadsPayOffMilliseconds = 4.0;
 constexpr size_t TimedFrames = 8;
 
 constexpr const char* program = "corvane";
+
+// The world file as it is, or a plan picture or rooms description made
+// into a world first.
+bool loadWorld(Canvas3D& canvas, const std::string& path)
+{
+    const io::WorldSource source(path, program);
+    return !source.loadPath().empty() && canvas.loadWorld(source.loadPath().c_str());
+}
 
 }  // namespace
 
@@ -93,8 +102,8 @@ int hostMain(const std::vector<std::string>& arguments, platform::Window& window
         // display is asked first, so that without one nobody waits for a bake.
         if (!host.openDisplay()) {
             exitCode = ExitFailed;
-        } else if (!canvas->loadWorld(path.c_str())) {
-            exitCode = ExitLoadFailed;   // the loader has said why, on stderr
+        } else if (!loadWorld(*canvas, path)) {
+            exitCode = ExitLoadFailed;   // the maker or the loader has said why, on stderr
         } else {
             exitCode = host.run();
         }

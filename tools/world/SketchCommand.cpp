@@ -42,6 +42,6 @@ int runSketch(const CommandArguments& arguments)
     const int32_t cell = arguments.has("cell") ? cellSize(arguments.options.at("cell")) : io::PlanSketch::DefaultCell;
     const io::SketchLegend legend =
         arguments.has("legend") ? io::SketchLegend::read(arguments.options.at("legend")) : io::SketchLegend{};
-    return writeRoomWorld("corvane-world sketch", io::PlanSketch::read(arguments.inputs[0], legend, cell),
+    return writeRoomWorld("corvane-world sketch", io::RoomWorld::fromPlan(arguments.inputs[0], legend, cell),
                           arguments.output);
 }
