@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 #include "cli/CommandLine.h"
@@ -437,7 +438,11 @@ void Host::saveScreenshot()
         std::fprintf(stderr, "corvane: cannot save the screenshot: %s\n", problem.c_str());
         return;
     }
-    std::fprintf(stderr, "corvane: saved the frame as %s\n", path.c_str());
+    // The whole path: the working folder it may have gone to is not where
+    // the person looks for it.
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(path, error).lexically_normal();
+    std::fprintf(stderr, "corvane: saved the frame as %s\n", error ? path.c_str() : whole.string().c_str());
 }
 
 }  // namespace host
