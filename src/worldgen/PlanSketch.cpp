@@ -50,6 +50,7 @@ private:
         for (size_t a = 0; a < areas; ++a) {
             LayoutRoom& room = layout.rooms[a];
             room.style = legend.styleFor(grid.areaColour[a]);
+            room.painted = grid.areaColour[a];
             const auto [firstC, firstR] = cells[a].front();
             room.name = "the " + PlanGrid::colourName(grid.areaColour[a]) + " room at column " + std::to_string(firstC) +
                         ", row " + std::to_string(firstR);
