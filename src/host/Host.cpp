@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
 
 #include "cli/CommandLine.h"
 #include "engine/Camera.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "host/Screenshot.h"
+#include "host/WorldWatch.h"
 #include "platform/Clock.h"
 #include "platform/DataFiles.h"
 #include "platform/ExecutablePath.h"
@@ -99,6 +101,10 @@ int hostMain(const std::vector<std::string>& arguments, platform::Window& window
     int exitCode = ExitClosed;
     {
         Host host(*canvas, window, options, settings);
+        std::optional<WorldWatch> watch;
+        if (options.watch) {
+            host.watch = &watch.emplace(path, threads);
+        }
         // Loading, light maps included, ends before any window exists; the
         // display is asked first, so that without one nobody waits for a bake.
         if (!host.openDisplay()) {
@@ -234,6 +240,9 @@ void Host::handleMessage(const platform::Message& message)
         paint();
         break;
     case platform::MessageType::Timer:
+        if (watch != nullptr) {
+            watch->poll(canvas, platform::tickCount());
+        }
         frameDue = true;
         window.invalidate();
         break;

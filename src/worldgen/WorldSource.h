@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "worldfile/WorldDescription.h"
 
 namespace io {
 
@@ -13,15 +16,17 @@ namespace io {
 // that takes it.
 class WorldSource {
 public:
-    // `program` starts every line it writes on stderr.
-    WorldSource(const std::string& path, const std::string& program);
+    // `program` starts every line it writes on stderr. With `keep`, the
+    // world starts with that camera when its zone is one of the world's
+    // (a world file is then read and written again with it, and anything
+    // that is no world is refused here, not by the loader): a world made
+    // again while a person walks it keeps them where they stand.
+    WorldSource(const std::string& path, const std::string& program,
+                const std::optional<CameraRecord>& keep = std::nullopt);
     ~WorldSource();
     WorldSource(const WorldSource&) = delete;
     WorldSource& operator=(const WorldSource&) = delete;
 
-    // Whether the file is a plan or rooms description made into a world (and
-    // so worth making again when it changes).
-    bool made() const { return !folder.empty(); }
     // The file the engine loads; empty when the world could not be made (the
     // line on stderr has said why).
     const std::string& loadPath() const { return path; }
