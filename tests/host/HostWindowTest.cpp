@@ -324,6 +324,29 @@ TEST(HostMouse, TheHeldRightButtonTurnsByWholeStepsAtMostEightAFrame)
     }
 }
 
+// A pictures folder given relative to the working folder: the line names
+// the file by its whole path, where a person can find it from anywhere.
+TEST_F(HostWindow, AScreenshotIsNamedByItsWholePath)
+{
+    const ScopedConfig config("");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(config.pictures().parent_path());
+    ::setenv("XDG_PICTURES_DIR", "pictures", 1);
+    window.postKey(platform::VK_SNAPSHOT, true);
+    testing::internal::CaptureStderr();
+    const int exitCode = host::hostMain({worldFile}, window);
+    const std::vector<std::string> lines = hostLines(testing::internal::GetCapturedStderr());
+    std::filesystem::current_path(before);
+    EXPECT_EQ(exitCode, host::ExitClosed);
+    std::vector<std::string> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(config.pictures())) {
+        saved.push_back("corvane: saved the frame as " + entry.path().string());
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(lines, saved);
+    EXPECT_EQ(lines.front().find("corvane: saved the frame as /"), 0u) << lines.front();
+}
+
 // A plan painted in rows of letters: 'R' and 'G' two rooms, '.' rock.
 void paintPlan(const std::string& path, const std::vector<std::string>& rows)
 {
