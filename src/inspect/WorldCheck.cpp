@@ -366,8 +366,8 @@ private:
     {
         const SkyBoxRecord& sky = world.skyBox;
         if (!hasZone(sky.skyZoneId) && !isPortalTarget(sky.skyZoneId) && world.camera.zone != sky.skyZoneId) {
-            warning("skyBox.skyZoneId", "zone id " + std::to_string(sky.skyZoneId) +
-                                        " is neither a zone nor a portal's target; the sky is never drawn");
+            warning("skyBox.skyZoneId", "no room is open to the sky: the sky's zone id " + std::to_string(sky.skyZoneId) +
+                                        " is neither a zone nor a portal's target, so the sky is never drawn");
             return;  // its faces are never drawn either, whatever they show
         }
         for (size_t f = 0; f < 6; ++f) {

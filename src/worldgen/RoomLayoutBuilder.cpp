@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "worldfile/FontSheet.h"
+#include "worldfile/PaintedColours.h"
 #include "worldgen/MaterialCatalogue.h"
 #include "world/Limits.h"
 
@@ -99,6 +100,7 @@ public:
         world.skyBox.skyZoneId = skyZone;
         if (opensToSky()) world.skyBox.materials = catalogue.sky();
         world.font = FontSheet::build();
+        keepPaintedColours();
         return std::move(world);
     }
 
@@ -164,6 +166,16 @@ private:
                 skyPortal(zone, {Facing::MinusY, s.ceilingHeight, g.x0, g.x1, g.z0, g.z1});
             }
         }
+    }
+
+    // A plan's rooms keep the colours they were painted in, for their plan.
+    void keepPaintedColours()
+    {
+        PaintedColours::Colours colours;
+        for (size_t r = 0; r < layout.rooms.size(); ++r) {
+            if (layout.rooms[r].painted) colours[zoneOf(r)] = *layout.rooms[r].painted;
+        }
+        if (!colours.empty()) world.trailingBytes = PaintedColours::encode(colours);
     }
 
     // One-way portals into the sky's zone: there is no zone to come back from.

@@ -222,6 +222,31 @@ private:
             c.dz = in.number(d[1], path + ".direction[1]");
             if (std::hypot(c.dx, c.dz) == 0) in.fail(path + ".direction", "is [0, 0]: no direction");
         }
+        if (!value.contains("position")) standBackFromParticles(c, g);
+    }
+
+    // Particles placed by default stand at the room's centre, where the
+    // camera would start inside the fire and see nothing of it: the camera
+    // steps back from the room's first particle system along its view, half
+    // way to the wall behind, and looks at it.
+    void standBackFromParticles(LayoutCamera& c, const GroundRect& g) const
+    {
+        const LayoutRoom& room = layout.rooms[c.room];
+        if (room.style.particles.empty()) return;
+        const ParticleSpot& spot = room.style.particles.front();
+        const double px = spot.atCentre ? room.centre.x : spot.position.x;
+        const double pz = spot.atCentre ? room.centre.z : spot.position.z;
+        const double length = std::hypot(c.dx, c.dz);
+        const double ux = c.dx / length, uz = c.dz / length;
+        // How far back the wall behind the spot lies, along the view.
+        double behind = 1e300;
+        if (ux > 0) behind = std::min(behind, (px - g.x0) / ux);
+        if (ux < 0) behind = std::min(behind, (px - g.x1) / ux);
+        if (uz > 0) behind = std::min(behind, (pz - g.z0) / uz);
+        if (uz < 0) behind = std::min(behind, (pz - g.z1) / uz);
+        if (!(behind > 0) || behind > 1e299) return;  // the spot lies on or outside the room's edge
+        c.x = px - ux * behind / 2;
+        c.z = pz - uz * behind / 2;
     }
 
     LayoutJsonReader in;

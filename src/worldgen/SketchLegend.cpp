@@ -37,12 +37,20 @@ RoomStyle SketchLegend::styleFor(uint32_t colour) const
     return given != styles.end() ? given->second : defaultFor(colour);
 }
 
+std::vector<uint32_t> SketchLegend::colours() const
+{
+    std::vector<uint32_t> list;
+    for (const auto& [colour, style] : styles) list.push_back(colour);
+    return list;
+}
+
 SketchLegend SketchLegend::read(const std::string& path)
 {
     const LayoutJsonReader in(path, platform::LegendInput);
     const Json& root = in.root();
     in.expectObject(root, "", {}, {"doorWidth", "doorHeight", "colours"});
     SketchLegend legend;
+    legend.file = path;
     for (auto [key, size] : {std::pair<const char*, double*>{"doorWidth", &legend.doorWidth},
                              {"doorHeight", &legend.doorHeight}}) {
         if (!root.contains(key)) continue;

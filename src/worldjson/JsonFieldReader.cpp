@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "cli/CommandLine.h"
+
 namespace io {
 
 namespace {
@@ -22,28 +24,6 @@ bool listed(const std::string& key, const std::vector<const char*>& keys)
     return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
 }
 
-// Letters inserted, removed, changed or swapped with their neighbour to
-// turn a into b, ignoring case.
-size_t editDistance(const std::string& a, const std::string& b)
-{
-    const auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
-    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i) {
-        for (size_t j = 0; j <= b.size(); ++j) {
-            if (i == 0 || j == 0) {
-                d[i][j] = i + j;
-                continue;
-            }
-            const bool same = lower(a[i - 1]) == lower(b[j - 1]);
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
-            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1])) {
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            }
-        }
-    }
-    return d[a.size()][b.size()];
-}
-
 // "; did you mean "transparentKey"?" for the known name nearest to an
 // unknown one, preferring names the object lacks; else the known names.
 std::string suggestion(const std::string& unknown, const Json& object, const std::vector<const char*>& required,
@@ -59,7 +39,7 @@ std::string suggestion(const std::string& unknown, const Json& object, const std
         for (const char* name : *list) {
             known += (known.empty() ? "" : ", ") + std::string(name);
             const size_t distance =
-                comparable ? editDistance(unknown, name) + (object.contains(name) ? 1 : 0) : SIZE_MAX;
+                comparable ? cli::editDistance(unknown, name) + (object.contains(name) ? 1 : 0) : SIZE_MAX;
             if (distance < bestDistance) {
                 best = name;
                 bestDistance = distance;

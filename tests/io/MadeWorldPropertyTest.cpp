@@ -58,14 +58,22 @@ TEST(MadeWorldProperty, RandomPlansGiveSoundWorlds)
             for (char& cell : row) cell = letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(random)];
         }
         rows[0][0] = 'R';  // at least one room
+        // Each cell painted as 2 x 2 pixels: a plan of one-pixel rooms is
+        // refused as specks before anything is built.
+        std::vector<std::string> painted;
+        for (const std::string& row : rows) {
+            std::string wide;
+            for (char cell : row) wide += std::string(2, cell);
+            painted.insert(painted.end(), 2, wide);
+        }
         iotest::TempFolder folder;
-        iotest::writePlan(folder.file("plan.png"), rows);
+        iotest::writePlan(folder.file("plan.png"), painted);
         std::ofstream(folder.file("legend.json"))
             << "{\"doorWidth\": " << number(sixteenths(random, 16, 200)) << ", \"doorHeight\": "
             << number(sixteenths(random, 40, 150)) << ", \"colours\": {\"#f08c14\": {\"door\": true}, \"#00ff00\": "
             << "{\"floorHeight\": " << number(sixteenths(random, 0, 30)) << ", \"ceilingHeight\": "
             << number(sixteenths(random, 100, 300)) << "}}}";
-        const int cell = std::uniform_int_distribution<int>(8, 200)(random);
+        const int cell = std::uniform_int_distribution<int>(4, 100)(random);
         const io::SketchLegend legend = io::SketchLegend::read(folder.file("legend.json"));
         const io::WorldDescription world =
             io::RoomLayoutBuilder::build(io::PlanSketch::read(folder.file("plan.png"), legend, cell));

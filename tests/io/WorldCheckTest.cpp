@@ -62,7 +62,7 @@ const Broken brokenWorlds[] = {
     {"particle origin", io::Severity::Error, [](auto& w) { w.systems[0].origin[2] = INFINITY; }, "particleSystems[0].origin[2]",
      "not a finite number within +-1e6"},
     {"sky zone", io::Severity::Warning, [](auto& w) { w.skyBox.skyZoneId = 9; }, "skyBox.skyZoneId",
-     "zone id 9 is neither a zone nor a portal's target"},
+     "no room is open to the sky: the sky's zone id 9 is neither a zone nor a portal's target"},
     {"texture width", io::Severity::Error,
      [](auto& w) {
          w.textures[0].width = 100;

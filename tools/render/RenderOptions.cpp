@@ -15,7 +15,9 @@
 const char* const renderUsage =
     "usage: corvane-render [options] [--] WORLD\n"
     "Renders frames of a world file headlessly: the same loader and the same frame as the window.\n"
-    "The arguments that are not options, joined by single spaces, are the world's path.\n"
+    "The arguments that are not options, joined by single spaces, are the world's path:\n"
+    "a world file, or a painted plan (PNG) or rooms description (JSON), which is made into a\n"
+    "world first as corvane-world sketch and rooms make it (their warnings on stderr).\n"
     "Options take their value as --opt=VALUE or --opt VALUE.\n"
     "\n"
     "  --frames N            frames to render (default 1; 0 = load and prepare only)\n"

@@ -20,6 +20,7 @@
 #include "platform/OutputFile.h"
 #include "platform/Clock.h"
 #include "render/Renderer.h"
+#include "worldgen/WorldSource.h"
 
 namespace {
 
@@ -95,8 +96,10 @@ int render(const RenderOptions& options, int32_t threads)
     std::unique_ptr<Canvas3D> canvas(Canvas3D::instance());
     canvas->engine->setThreads(threads);
     canvas->engine->renderer->setReference(options.reference);
-    if (!canvas->loadWorld(options.world.c_str())) {
-        return exitLoadFailed;   // the loader has said why, on stderr
+    // A plan picture or a rooms description is made into a world first.
+    const io::WorldSource source(options.world, program);
+    if (source.loadPath().empty() || !canvas->loadWorld(source.loadPath().c_str())) {
+        return exitLoadFailed;   // the maker or the loader has said why, on stderr
     }
     if (!canvas->setViewport(options.width, options.height, options.width, options.height)) {
         std::fprintf(stderr, "%s: out of memory for the frame and depth buffers\n", program);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "worldjson/FileKind.h"
 
 // What a command's function is given: its inputs, the file named with -o
 // (empty when none), and its own options by long name ("" for a flag).
@@ -38,6 +39,9 @@ struct WorldCommand {
     size_t inputCount;
     OutputFile output;
     std::vector<cli::Option> options = {};
+    // What its input is; another kind is refused with what it is and the
+    // command that takes it.
+    io::FileKind::Kind inputKind = io::FileKind::Unknown;
 };
 
 struct ParsedCommand {
