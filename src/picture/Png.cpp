@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/InputFile.h"
+#include "platform/OutputFile.h"
+
 namespace io {
 
 namespace {
@@ -28,18 +31,24 @@ void onPngError(png_structp png, png_const_charp message)
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-std::FILE* openFile(const std::string& path, const char* mode)
+std::FILE* openFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), mode);
-    if (!file) {
-        throw PngError(path + ": cannot open: " + std::strerror(errno));
+    try {
+        return platform::openInputStream(path, platform::PictureInput);
+    } catch (const platform::InputFileError& e) {
+        throw PngError(e.what());
     }
-    return file;
+}
+
+// libpng's words for a file that ends before the picture does.
+std::string plainReadError(const char* message)
+{
+    return std::strcmp(message, "Read Error") == 0 ? "the file ends before the picture does" : message;
 }
 
 // Owns the file and libpng's structures of one read.
 struct ReadSession {
-    explicit ReadSession(const std::string& path) : file(openFile(path, "rb"))
+    explicit ReadSession(const std::string& path) : file(openFile(path))
     {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, onPngError, onPngWarning);
         info = png ? png_create_info_struct(png) : nullptr;
@@ -129,26 +138,33 @@ struct WriteJob {
     int alphaCount;
 };
 
+// Every byte goes through the checked output file, so a full disk is
+// reported in its own words and the partial file removed.
+void writeData(png_structp png, png_bytep data, size_t length)
+{
+    auto* out = static_cast<platform::OutputFile*>(png_get_io_ptr(png));
+    if (!out->tryWrite(data, length)) {
+        png_error(png, out->failure().c_str());
+    }
+}
+
+void flushNothing(png_structp) {}
+
 struct WriteSession {
-    explicit WriteSession(const std::string& path) : file(openFile(path, "wb"))
+    explicit WriteSession(const std::string& path) : out(path)
     {
         png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onPngError, onPngWarning);
         info = png ? png_create_info_struct(png) : nullptr;
         if (!info) {
-            close();
+            png_destroy_write_struct(png ? &png : nullptr, nullptr);
             throw PngError(path + ": out of memory");
         }
     }
-    ~WriteSession() { close(); }
-    bool close()
-    {
-        png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-        const bool closed = !file || std::fclose(file) == 0;
-        file = nullptr;
-        return closed;
-    }
+    ~WriteSession() { png_destroy_write_struct(&png, &info); }
+    WriteSession(const WriteSession&) = delete;
+    WriteSession& operator=(const WriteSession&) = delete;
 
-    std::FILE* file;
+    platform::OutputFile out;
     png_structp png = nullptr;
     png_infop info = nullptr;
     ErrorSink sink;
@@ -159,7 +175,7 @@ bool writeAll(WriteSession& s, const WriteJob& job)
     if (setjmp(png_jmpbuf(s.png))) {
         return false;
     }
-    png_init_io(s.png, s.file);
+    png_set_write_fn(s.png, &s.out, writeData, flushNothing);
     png_set_IHDR(s.png, s.info, job.width, job.height, 8, job.colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (job.colorType == PNG_COLOR_TYPE_PALETTE) {
@@ -193,14 +209,15 @@ void writePicture(const std::string& path, int32_t width, int32_t height, int ch
     job.width = png_uint_32(width);
     job.height = png_uint_32(height);
     job.rows = rows.data();
-    WriteSession session(path);
-    const bool written = writeAll(session, job);
-    const bool closed = session.close();
-    if (!written) {
-        throw PngError(path + ": " + session.sink.message);
-    }
-    if (!closed) {
-        throw PngError(path + ": cannot write: " + std::strerror(errno));
+    try {
+        WriteSession session(path);
+        if (!writeAll(session, job)) {
+            // The output's own words when a write failed, else libpng's.
+            throw PngError(session.out.failure().empty() ? path + ": " + session.sink.message : session.out.failure());
+        }
+        session.out.commit();
+    } catch (const platform::OutputFileError& e) {
+        throw PngError(e.what());
     }
 }
 
@@ -211,7 +228,7 @@ PngPicture readPng(const std::string& path, PngRead mode)
     ReadSession session(path);
     Header header;
     if (!readHeader(session, mode, header)) {
-        throw PngError(path + ": not a readable PNG: " + session.sink.message);
+        throw PngError(path + ": not a readable PNG: " + plainReadError(session.sink.message));
     }
     const uint64_t pixelCount = uint64_t(header.width) * header.height;
     if (pixelCount > MaxPixels) {
@@ -236,7 +253,7 @@ PngPicture readPng(const std::string& path, PngRead mode)
         rows[r] = picture.pixels.data() + r * rowBytes;
     }
     if (!readRows(session, rows.data())) {
-        throw PngError(path + ": damaged PNG: " + session.sink.message);
+        throw PngError(path + ": damaged PNG: " + plainReadError(session.sink.message));
     }
     return picture;
 }
@@ -246,7 +263,7 @@ PngSize readPngSize(const std::string& path)
     ReadSession session(path);
     Header header;
     if (!readHeader(session, PngRead::Rgb, header)) {
-        throw PngError(path + ": not a readable PNG: " + session.sink.message);
+        throw PngError(path + ": not a readable PNG: " + plainReadError(session.sink.message));
     }
     // libpng refuses sizes beyond 2^31 - 1 in the header already.
     return {int32_t(header.width), int32_t(header.height)};

@@ -1,13 +1,12 @@
 #include "worldjson/WorldJson.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "picture/Png.h"
+#include "platform/OutputFile.h"
 
 namespace io {
 
@@ -46,6 +45,19 @@ public:
         return stem + "-" + kind + "-" + number + ".png";
     }
     std::string fontName() const { return stem + "-font.png"; }
+    // The PNGs a dump of the world writes: one per picture with pixels.
+    std::vector<std::string> all(const WorldDescription& world) const
+    {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < world.textures.size(); ++i) {
+            if (!world.textures[i].pixels.empty()) out.push_back(name("texture", i));
+        }
+        for (size_t i = 0; i < world.sprites.size(); ++i) {
+            if (!world.sprites[i].pixels.empty()) out.push_back(name("sprite", i));
+        }
+        if (!world.font.pixels.empty()) out.push_back(fontName());
+        return out;
+    }
     std::string pathOf(const std::string& name) const { return (folder / name).string(); }
 
 private:
@@ -308,11 +320,16 @@ bool decodeDouble(const json& value, double& out)
 void dumpWorld(const WorldDescription& world, const std::string& jsonPath)
 {
     const PictureNames names(jsonPath);
-    // The description's folder is made on demand, as a user naming a new one expects.
-    const std::filesystem::path folder = std::filesystem::path(jsonPath).parent_path();
-    std::error_code failed;
-    if (!folder.empty() && !std::filesystem::create_directories(folder, failed) && failed) {
-        throw WorldJsonError(folder.string() + ": cannot make the folder: " + failed.message());
+    // Every file of the dump is checked before the first is written: one of
+    // them may be the world being dumped (its folder is made on demand, as a
+    // user naming a new one expects).
+    try {
+        platform::checkOutputPath(jsonPath);
+        for (const std::string& picture : names.all(world)) {
+            platform::checkOutputPath(names.pathOf(picture));
+        }
+    } catch (const platform::OutputFileError& e) {
+        throw WorldJsonError(e.what());
     }
     std::string text;
     try {
@@ -323,11 +340,10 @@ void dumpWorld(const WorldDescription& world, const std::string& jsonPath)
         throw WorldJsonError(jsonPath + ": " + e.what());
     }
     text += "\n";
-    std::ofstream file(jsonPath, std::ios::binary);
-    file << text;
-    file.close();
-    if (!file) {
-        throw WorldJsonError(jsonPath + ": cannot write: " + std::strerror(errno));
+    try {
+        platform::writeOutputFile(jsonPath, text.data(), text.size());
+    } catch (const platform::OutputFileError& e) {
+        throw WorldJsonError(e.what());
     }
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -17,8 +16,11 @@
 #include "cli/CommandLine.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
+#include "platform/InputFile.h"
+#include "platform/OutputFile.h"
 #include "platform/Clock.h"
 #include "render/Renderer.h"
+#include "worldgen/WorldSource.h"
 
 namespace {
 
@@ -53,6 +55,23 @@ void printMemoryFloor(Engine& engine, const std::vector<double>& frameSeconds)
                  floor * 1000.0, medianOf(frameSeconds) * 1000.0, floor > 0 ? medianOf(frameSeconds) / floor : 0.0);
 }
 
+// Every file the run writes, checked before the world is loaded and the
+// frames drawn: a run of a thousand frames should not fail only at its end.
+// Missing folders are made; the world and the key script are never replaced.
+void checkOutputs(const RenderOptions& options)
+{
+    platform::noteFileRead(options.world);
+    for (const std::string* file : {&options.png, &options.depth, &options.trace}) {
+        if (!file->empty()) {
+            platform::checkOutputPath(*file);
+        }
+    }
+    if (!options.pngDir.empty()) {
+        // The first frame's name stands for them all: the folder made, and writable.
+        platform::checkOutputPath(FrameOutput::framePngName(options.pngDir, 0));
+    }
+}
+
 int render(const RenderOptions& options, int32_t threads)
 {
     std::optional<platform::ScopedVirtualClock> virtualClock;
@@ -71,24 +90,20 @@ int render(const RenderOptions& options, int32_t threads)
         !(options.png.empty() && options.pngDir.empty() && options.depth.empty() && options.trace.empty())) {
         std::fprintf(stderr, "%s: --timedemo writes no files; --png, --png-dir, --depth and --trace are left out\n",
                      program);
+    } else {
+        checkOutputs(options);
     }
     std::unique_ptr<Canvas3D> canvas(Canvas3D::instance());
     canvas->engine->setThreads(threads);
     canvas->engine->renderer->setReference(options.reference);
-    if (!canvas->loadWorld(options.world.c_str())) {
-        return exitLoadFailed;   // the loader has said why, on stderr
+    // A plan picture or a rooms description is made into a world first.
+    const io::WorldSource source(options.world, program);
+    if (source.loadPath().empty() || !canvas->loadWorld(source.loadPath().c_str())) {
+        return exitLoadFailed;   // the maker or the loader has said why, on stderr
     }
     if (!canvas->setViewport(options.width, options.height, options.width, options.height)) {
         std::fprintf(stderr, "%s: out of memory for the frame and depth buffers\n", program);
         return exitError;
-    }
-    // The folder for every frame's picture is made when it does not exist yet.
-    if (!options.timedemo && !options.pngDir.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(options.pngDir, error);
-        if (error) {
-            throw std::runtime_error("cannot make the folder " + options.pngDir + ": " + error.message());
-        }
     }
     FrameOutput output(options.timedemo ? std::string() : options.trace);
     RenderRun run{options, *canvas, virtualClock ? &**virtualClock : nullptr, {}};
@@ -108,6 +123,7 @@ int render(const RenderOptions& options, int32_t threads)
         printMemoryFloor(*canvas->engine, run.frameSeconds);
         return 0;
     }
+    output.finish();
     if (!options.png.empty()) {
         FrameOutput::writePng(options.png, *canvas);
     }
