@@ -189,6 +189,11 @@
   }
 
   listen();
+  CorvanePainter({
+    sketch: (plan, walk) => ask({ type: "sketch", plan, walk }),
+    download,
+    walked: () => canvas.focus(),
+  });
   const offscreen = canvas.transferControlToOffscreen();
   engine.postMessage({ type: "start", search: location.search, size: size(), canvas: offscreen }, [offscreen]);
   canvas.focus();

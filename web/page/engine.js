@@ -33,8 +33,11 @@ function attempt(run, success) {
   return ok;
 }
 
+// The page hears of the new world's first frames before the answer.
 function openWorld(path, name) {
-  return attempt(() => engine.ccall("corvane_open", "number", ["string"], [path]) === 1, name);
+  const ok = attempt(() => engine.ccall("corvane_open", "number", ["string"], [path]) === 1, name);
+  if (ok) report();
+  return ok;
 }
 
 // corvane-world with these arguments; its exit code and what it said.
@@ -83,6 +86,22 @@ async function openBytes(name, bytes) {
     show("corvane: " + name + ": " + (e && e.message ? e.message : e), true);
   }
   return false;
+}
+
+// A plan from the painter, built by corvane-world sketch (and walked when
+// asked): its warnings without the tool's prefix, or the line that refused it,
+// and the world's bytes.
+const sketchWarning = "corvane-world sketch: warning: ";
+function sketchPlan(plan, walk) {
+  engine.FS.writeFile("/files/painted.png", CorvanePng.encode({ ...plan, colorType: 6 }));
+  const { code, lines } = runTool(["sketch", "/files/painted.png", "-o", "/files/painted.dat"]);
+  const warnings = lines.filter((line) => line.startsWith(sketchWarning)).map((line) => line.slice(sketchWarning.length));
+  if (code !== 0) return { ok: false, warnings, error: lines[lines.length - 1] || "the plan was refused" };
+  const world = engine.FS.readFile("/files/painted.dat");
+  if (walk && !openWorld("/files/painted.dat", "painted plan")) {
+    return { ok: false, warnings, error: said[said.length - 1] || "the world did not open" };
+  }
+  return { ok: true, warnings, world };
 }
 
 async function fetchBytes(url) {
@@ -171,6 +190,7 @@ const handlers = {
   resize: (m) => engine._corvane_resize(m.width, m.height, m.drawableWidth, m.drawableHeight),
   fullscreenChanged: (m) => engine._corvane_fullscreen_changed(m.on ? 1 : 0),
   open: async (m) => openBytes(m.name, m.bytes),
+  sketch: (m) => sketchPlan(m.plan, m.walk),
   frame: () => frameRgba(),
 };
 
