@@ -173,6 +173,19 @@ test("keys pressed in the page move the camera", async ({ browser, url }) => {
   if (sameFrame(before, await frameOf(page))) throw new Error("the frame did not change");
 });
 
+// The host's own fullscreen keys, as the window program binds them.
+test("the host's fullscreen keys take the page fullscreen and back", async ({ browser, url }) => {
+  const { page } = await open(browser, url, "");
+  await page.waitForFunction(() => window.corvane.framesDrawn > 3);
+  for (const [keys, on] of [[["F11"], true], [["F11"], false], [["Alt", "Enter"], true], [["Alt", "Enter"], false]]) {
+    for (const key of keys) await page.keyboard.down(key);
+    for (const key of [...keys].reverse()) await page.keyboard.up(key);
+    await page.waitForFunction((wanted) => !!document.fullscreenElement === wanted, { timeout: 5000 }, on)
+      .catch(() => { throw new Error(`${keys.join("+")} left fullscreen ${on ? "off" : "on"}`); });
+  }
+  await page.close();
+});
+
 async function main() {
   const failures = [];
   const browser = await launch();

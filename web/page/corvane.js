@@ -50,9 +50,11 @@
 
   // The worker's messages, by type.
   const handlers = {
+    // A size change while the engine loaded is passed on now.
     ready: (m) => {
       api.threads = m.threads;
       api.ready = true;
+      tell({ type: "resize", ...size() });
     },
     show: (m) => show(m.text, m.isError),
     status: (m) => {
