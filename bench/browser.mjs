@@ -60,6 +60,8 @@ const median = (values) => {
 async function main() {
   const browser = await launch();
   const { server, url } = await serve(site, true);
+  // Without cross-origin isolation the page runs its single-threaded build.
+  const plain = await serve(site, false);
   const times = {};
   const record = (name, value) => (times[name] ||= []).push(value);
   try {
@@ -69,12 +71,14 @@ async function main() {
           record(`native ${size} ${threads}`, nativeRun(size, threads));
           record(`page ${size} ${threads}`, await pageRun(browser, url, size, threads));
         }
+        record(`unisolated page ${size} 1`, await pageRun(browser, plain.url, size, 1));
       }
       process.stderr.write(`round ${round + 1} of ${rounds} done\n`);
     }
   } finally {
     await browser.close();
     server.kill();
+    plain.server.kill();
   }
   const ratio = (a, b) => {
     const perRound = times[a].map((value, k) => value / times[b][k]);
@@ -82,12 +86,14 @@ async function main() {
   };
   console.log(`tour, 1320 frames, medians of ${rounds} rounds (seconds)`);
   for (const [name, values] of Object.entries(times)) {
-    console.log(`  ${name.padEnd(24)} ${median(values).toFixed(3)}   (${values.map((v) => v.toFixed(3)).join(" ")})`);
+    console.log(`  ${name.padEnd(28)} ${median(values).toFixed(3)}   (${values.map((v) => v.toFixed(3)).join(" ")})`);
   }
   for (const size of sizes) {
     for (const threads of threadCounts) {
       console.log(`${size} ${threads} thread(s): page / native ${ratio(`page ${size} ${threads}`, `native ${size} ${threads}`)}`);
     }
+    console.log(`${size} 1 thread, without isolation: page / native ` +
+                ratio(`unisolated page ${size} 1`, `native ${size} 1`));
     console.log(`${size}: page 8 threads speed-up over 1 ${ratio(`page ${size} 1`, `page ${size} 8`)}; ` +
                 `native ${ratio(`native ${size} 1`, `native ${size} 8`)}`);
   }

@@ -48,7 +48,8 @@ const walk = "0:down:Up,30:up:Up,30:down:Left,45:up:Left,46:down:F1";
 
 // The same frame whatever the build and thread count; a page that is not
 // cross-origin isolated runs the single-threaded build, one thread whatever
-// it is asked for, without a word.
+// it is asked for, without a word. As corvane-render, the page runs no more
+// threads than the processors the browser says it has.
 const scripts = [
   { name: "a key script", query: `?frames=60&keys=${encodeURIComponent(walk)}`, frames: 60, keys: walk, threads: 4 },
   { name: "the tour read from keys=@URL", query: "?frames=400&keys=@tour.keys&threads=8", frames: 400,
@@ -57,12 +58,14 @@ const scripts = [
     frames: 60, keys: walk, threads: 1, plain: true },
 ];
 for (const run of scripts) {
-  test(`the frame after ${run.name} is corvane-render's, on ${run.threads} thread(s)`, async (at) => {
+  test(`the frame after ${run.name} is corvane-render's, on ${run.threads} thread(s) or the processors`, async (at) => {
     const query = run.plain || /threads=/.test(run.query) ? run.query : `${run.query}&threads=${run.threads}`;
     const { page, errors } = await open(at.browser, run.plain ? at.plainUrl : at.url, query);
     await scriptDone(page);
-    const seen = await page.evaluate(() => ({ threads: window.corvane.threads, line: window.corvane.lastMessage }));
-    if (seen.threads !== run.threads) throw new Error(`${seen.threads} threads, not ${run.threads}`);
+    const seen = await page.evaluate(() => ({ threads: window.corvane.threads, line: window.corvane.lastMessage,
+                                              processors: navigator.hardwareConcurrency }));
+    const threads = Math.min(run.threads, seen.processors);
+    if (seen.threads !== threads) throw new Error(`${seen.threads} threads, not ${threads}`);
     if (seen.line !== "Map.dat") throw new Error("the page said: " + seen.line);
     if (!sameFrame(await frameOf(page), nativeFrame(demo, run.frames, run.keys))) throw new Error("the frames differ");
     if (errors.length) throw new Error("uncaught: " + errors.join("; "));
