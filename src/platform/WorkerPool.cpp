@@ -1,9 +1,15 @@
 #include "platform/WorkerPool.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <system_error>
 
 #include <sched.h>
+
+#if defined(__EMSCRIPTEN_PTHREADS__)
+#include <emscripten/threading.h>
+#endif
 
 namespace {
 
@@ -19,6 +25,33 @@ inline void relax()
     asm volatile("yield");
 #else
     std::this_thread::yield();
+#endif
+}
+
+// Sleeping on a word until it changes from `seen` (or a spurious wake), and
+// waking its sleepers. Emscripten's C++ library has no wait on an address of
+// its own: its atomic wait polls with sleeps that grow to 8 ms and its notify
+// does nothing, so a pool thread that slept woke up to milliseconds late; the
+// browser's own wait (Atomics.wait, what emscripten's futex is) wakes at once.
+void sleepWhile(const std::atomic<uint32_t>& word, uint32_t seen)
+{
+#if defined(__EMSCRIPTEN_PTHREADS__)
+    emscripten_futex_wait(const_cast<std::atomic<uint32_t>*>(&word), seen, INFINITY);
+#else
+    word.wait(seen);
+#endif
+}
+
+void wake(std::atomic<uint32_t>& word, bool all)
+{
+#if defined(__EMSCRIPTEN_PTHREADS__)
+    emscripten_futex_wake(&word, all ? INT_MAX : 1);
+#else
+    if (all) {
+        word.notify_all();
+    } else {
+        word.notify_one();
+    }
 #endif
 }
 
@@ -58,7 +91,7 @@ WorkerPool::~WorkerPool()
 {
     stopping.store(true);
     generation.fetch_add(1);
-    generation.notify_all();
+    wake(generation, true);
     for (std::thread& thread : threads) {
         thread.join();
     }
@@ -97,7 +130,7 @@ void WorkerPool::runPart(uint32_t count, const std::function<void(int32_t, size_
     // sees the new generation and does not sleep.
     generation.store(next);
     if (sleepers.load() > 0) {
-        generation.notify_all();
+        wake(generation, true);
     }
     takeItems(0, next);
     awaitDone(count);
@@ -132,7 +165,7 @@ void WorkerPool::takeItems(int32_t part, uint32_t generationSeen)
             // The last item wakes a caller that went to sleep (sequentially
             // consistent with its flag, as for the sleepers above).
             if (done.fetch_add(1) + 1 == count && callerAsleep.load()) {
-                done.notify_one();
+                wake(done, false);
             }
             seen = stretch.load(std::memory_order_relaxed);
         }
@@ -156,7 +189,7 @@ void WorkerPool::awaitDone(uint32_t count)
         }
         callerAsleep.store(true);
         for (uint32_t seen = done.load(); seen != count; seen = done.load()) {
-            done.wait(seen);
+            sleepWhile(done, seen);
         }
         callerAsleep.store(false);
         return;
@@ -227,7 +260,7 @@ void WorkerPool::serve(int32_t part)
             pause();
             if (round % roundsPerClockRead == 0 && steady_clock::now() > deadline) {
                 sleepers.fetch_add(1);
-                generation.wait(seen);
+                sleepWhile(generation, seen);
                 sleepers.fetch_sub(1);
             }
         }
