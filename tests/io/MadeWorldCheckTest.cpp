@@ -64,6 +64,8 @@ const SketchCase sketchCases[] = {
     {"rooms around rock", {"RRRR", "R..G", "RRGG"}, "", 64},
 };
 
+void PrintTo(const SketchCase& c, std::ostream* os) { *os << c.name; }
+
 class MadeSketchCheck : public ::testing::TestWithParam<SketchCase> {};
 
 TEST_P(MadeSketchCheck, HasNoError)
@@ -103,6 +105,8 @@ const RoomsCase roomsCases[] = {
     {"floor step", R"("openings": [{"between": ["a", "b"], "door": true}])", R"(, "floorHeight": 30.5)"},
     {"tall step", R"("openings": [{"between": ["a", "b"]}])", R"(, "floorHeight": 80, "ceilingHeight": 300)"},
 };
+
+void PrintTo(const RoomsCase& c, std::ostream* os) { *os << c.name; }
 
 class MadeRoomsCheck : public ::testing::TestWithParam<RoomsCase> {};
 
