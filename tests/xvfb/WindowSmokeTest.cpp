@@ -582,6 +582,8 @@ struct OddConfig {
     const char* what;
 };
 
+void PrintTo(const OddConfig& c, std::ostream* os) { *os << c.name; }
+
 class WindowSmokeConfig : public WindowSmoke, public ::testing::WithParamInterface<OddConfig> {};
 
 TEST_P(WindowSmokeConfig, IsNamedOnceAndTheWindowOpens)
