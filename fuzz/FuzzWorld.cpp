@@ -1,8 +1,6 @@
 #include "FuzzWorld.h"
 
-#include <cstdio>
-#include <string>
-#include <unistd.h>
+#include "MemoryFile.h"
 
 #include "effects/Random.h"
 #include "engine/Canvas3D.h"
@@ -10,35 +8,6 @@
 #include "platform/VirtualKeys.h"
 
 namespace {
-
-// The engine reads worlds from a path; an anonymous in-memory file gives it one.
-class MemoryFile {
-public:
-    MemoryFile(const uint8_t* data, size_t size)
-    {
-        file = std::tmpfile();
-        if (file && size) {
-            std::fwrite(data, 1, size, file);
-        }
-        if (file) {
-            std::fflush(file);
-            path = "/proc/self/fd/" + std::to_string(fileno(file));
-        }
-    }
-    ~MemoryFile()
-    {
-        if (file) {
-            std::fclose(file);
-        }
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    const std::string& name() const { return path; }
-
-private:
-    std::FILE* file = nullptr;
-    std::string path;
-};
 
 // Walk into the world, turn, rise, show the statistics line.
 constexpr struct {

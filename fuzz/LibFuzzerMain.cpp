@@ -1,4 +1,9 @@
-// The libFuzzer entry point (clang, -fsanitize=fuzzer).
-#include "FuzzWorld.h"
+// The libFuzzer entry point (clang, -fsanitize=fuzzer), built once per
+// target: CORVANE_FUZZ_TARGET names it (FuzzTargets.h).
+#include "FuzzTargets.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return fuzzWorld(data, size); }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const FuzzTarget* const target = findFuzzTarget(CORVANE_FUZZ_TARGET);
+    return target->run(data, size);
+}

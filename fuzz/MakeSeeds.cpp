@@ -3,7 +3,9 @@
 // scroll direction, files cut short inside each section, and the regressions
 // the fuzzer found. Run once after a
 // change of the file format; the output is committed under fuzz/corpus/.
-//   corvane-fuzz-seeds OUTDIR
+// With a second folder, also the description target's own seed there: the
+// dump its scratch folder holds, whose PNGs every fuzzed description finds.
+//   corvane-fuzz-seeds OUTDIR [DESCRIPTION_OUTDIR]
 #include <cstdio>
 #include <exception>
 #include <initializer_list>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "support/TestWorlds.h"
 #include "worldfile/WorldWriter.h"
 
@@ -109,8 +112,8 @@ void writeRegressions(const std::string& dir)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: corvane-fuzz-seeds OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: corvane-fuzz-seeds OUTDIR [DESCRIPTION_OUTDIR]\n");
         return 1;
     }
     const std::string dir = argv[1];
@@ -129,6 +132,10 @@ int main(int argc, char** argv)
             const std::string name = std::string("cut-in-") + sectionNames[s];
             write(dir, name + "-early", cut(full, starts[s] + 4));
             write(dir, name + "-middle", cut(full, starts[s] + (end - starts[s]) / 2));
+        }
+        if (argc == 3) {
+            const std::string dumped = ScratchFolder::instance().dumpedDescription();
+            write(argv[2], "dumped-rooms", {dumped.begin(), dumped.end()});
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "corvane-fuzz-seeds: %s\n", e.what());

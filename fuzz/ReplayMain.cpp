@@ -1,6 +1,7 @@
-// Replays fuzz inputs through the same entry point without libFuzzer: every
+// Replays fuzz inputs through a target's entry point without libFuzzer: every
 // file named, and every file in every folder named, once each. Used under
-// ctest so the corpus is a regression suite on every build.
+// ctest so each corpus is a regression suite on every build.
+//   corvane-fuzz-replay TARGET FILE|DIR...
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,11 +9,11 @@
 #include <iterator>
 #include <vector>
 
-#include "FuzzWorld.h"
+#include "FuzzTargets.h"
 
 namespace {
 
-bool replay(const std::filesystem::path& file)
+bool replay(const FuzzTarget& target, const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -20,7 +21,7 @@ bool replay(const std::filesystem::path& file)
         return false;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fuzzWorld(bytes.data(), bytes.size());
+    target.run(bytes.data(), bytes.size());
     return true;
 }
 
@@ -28,13 +29,14 @@ bool replay(const std::filesystem::path& file)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: corvane-fuzz-replay FILE|DIR...\n");
+    const FuzzTarget* target = argc < 3 ? nullptr : findFuzzTarget(argv[1]);
+    if (!target) {
+        std::fprintf(stderr, "usage: corvane-fuzz-replay world|description|rooms|legend|sketch FILE|DIR...\n");
         return 1;
     }
     int replayed = 0;
     bool ok = true;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const std::filesystem::path arg = argv[i];
         std::vector<std::filesystem::path> files;
         if (std::filesystem::is_directory(arg)) {
@@ -48,11 +50,11 @@ int main(int argc, char** argv)
             files.push_back(arg);
         }
         for (const auto& file : files) {
-            ok = replay(file) && ok;
+            ok = replay(*target, file) && ok;
             ++replayed;
         }
     }
     std::fflush(stdout);
-    std::fprintf(stderr, "\nreplay: %d inputs, no crash\n", replayed);
+    std::fprintf(stderr, "\nreplay: %d inputs to %s, no crash\n", replayed, target->name);
     return ok ? 0 : 1;
 }

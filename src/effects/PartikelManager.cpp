@@ -20,14 +20,22 @@ PartikelManager* single = nullptr;
 // the section at once with the same single "EOF".
 constexpr int64_t spriteCountNeedsNoBytes = 0;
 constexpr int64_t minSystemRecord = 36;
+// The smallest sprite record: a width and a height of 0.
+constexpr int64_t minSpriteRecord = 8;
 
 // A count below 0, above the record limit or beyond what the rest of the file
-// could hold ends the section as a read past the end would, without looping
-// through records that are not there.
-int32_t readCount(DataInputStream& in, int64_t minRecordBytes, const char* what)
+// could hold (`bytesNeeded` a record) ends the section as a read past the end
+// would, without looping through records that are not there. A count above
+// the limit whose records of `minRecordBytes` the file could hold is the
+// world's limit, and refused as such.
+int32_t readCount(DataInputStream& in, int64_t bytesNeeded, int64_t minRecordBytes, const char* what,
+                  const char* records)
 {
     const int32_t count = in.readInt();
-    if (count < 0 || count > maxRecordCount || !in.canHold(int64_t(count) * minRecordBytes)) {
+    if (count > maxRecordCount && in.canHold(int64_t(count) * minRecordBytes)) {
+        failPastRecordLimit(in, "particles section: the world", count, minRecordBytes, records, "a world");
+    }
+    if (count < 0 || count > maxRecordCount || !in.canHold(int64_t(count) * bytesNeeded)) {
         failAsEndOfFile(in, std::string("section 7: ") + what + " count " + std::to_string(count));
     }
     return count;
@@ -64,7 +72,7 @@ PartikelManager::~PartikelManager()
 void PartikelManager::readFrom(DataInputStream& in)
 {
     try {
-        const int32_t spriteTotal = readCount(in, spriteCountNeedsNoBytes, "sprite");
+        const int32_t spriteTotal = readCount(in, spriteCountNeedsNoBytes, minSpriteRecord, "sprite", "sprites");
         for (int32_t i = 0; i < spriteTotal; ++i) {
             if (appendRecordsPastTheEnd(in, sprites, spriteTotal - i)) {
                 break;
@@ -73,7 +81,7 @@ void PartikelManager::readFrom(DataInputStream& in)
             sprite->readFrom(in);
             sprites.push_back(std::move(sprite));
         }
-        const int32_t systemTotal = readCount(in, minSystemRecord, "particle system");
+        const int32_t systemTotal = readCount(in, minSystemRecord, minSystemRecord, "particle system", "particle systems");
         int64_t particles = 0;
         for (int32_t i = 0; i < systemTotal; ++i) {
             const int64_t offset = in.position();

@@ -85,6 +85,10 @@ void PartikelSystem::readFrom(DataInputStream& in)
     const float z = readWorldDouble(in, field("z"));
     origin.set(x, y, z);
     const int32_t indexCount = in.readInt();
+    if (indexCount > maxRecordCount && in.canHold(int64_t(indexCount) * 4)) {
+        failPastRecordLimit(in, "particles section: system of zone " + std::to_string(zoneId), indexCount, 4,
+                            "sprite indices", "a system");
+    }
     if (indexCount < 0 || indexCount > maxRecordCount || !in.canHold(int64_t(indexCount) * 4)) {
         failAsEndOfFile(in, "particle system with " + std::to_string(indexCount) + " sprite indices");
     }

@@ -15,6 +15,7 @@
 #include "world/DataInputStream.h"
 #include "world/Limits.h"
 #include "world/MaterialManager.h"
+#include "world/Zone.h"
 
 namespace {
 EngineIO* theLoader = nullptr;
@@ -23,8 +24,14 @@ void readZones(DataInputStream& in, Map& map)
 {
     const int32_t count = in.readInt();
     // A count no honest world reaches is the loader's own error, not a
-    // million "EOF"s.
+    // million "EOF"s: the world's limit when the rest of the file could hold
+    // that many zones, else a corrupt count.
     if (count > maxRecordCount) {
+        const std::string limit = recordLimitReason(in, "zones section: the world", count, Zone::minRecordBytes,
+                                                    "zones", "a world");
+        if (!limit.empty()) {
+            in.refuse(limit);
+        }
         throw StreamError(in.path() + ": zone count " + std::to_string(count) + " at byte " +
                           std::to_string(in.position() - 4) + " is corrupt");
     }
@@ -154,6 +161,13 @@ bool EngineIO::loadWorld(const char* path)
     } catch (const std::exception& e) {
         std::fputs("Fehler beim laden der Texturen", stdout);
         std::fflush(stdout);
+        // A world past a limit ends its reading like a cut file; the limit
+        // is what is wrong with it.
+        if (stream && stream->refused()) {
+            std::fprintf(stderr, "corvane: world refused: %s: %s\n", stream->path().c_str(),
+                         stream->refusalReason().c_str());
+            return false;
+        }
         // Where the file ended says more than the read that met the end.
         const std::string why = stream && !stream->earlyEndReason().empty()
                                     ? stream->path() + ": " + stream->earlyEndReason()

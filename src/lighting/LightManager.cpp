@@ -65,6 +65,11 @@ void LightManager::readFrom(DataInputStream& in)
     try {
         const int64_t countOffset = in.position();
         const int32_t count = in.readInt();
+        // A file that holds them all is past the limit, not cut: refused
+        // as such, without the line for a count that does not fit.
+        if (count > maxRecordCount && in.canHold(int64_t(count) * zoneRecordBytes)) {
+            failPastRecordLimit(in, "lights section: the world", count, zoneRecordBytes, "light zones", "a world");
+        }
         if (!countFits(count, zoneRecordBytes, in)) {
             std::fprintf(stderr, "lights section: light-zone count %d at byte %lld does not fit the %lld bytes left\n",
                          count, static_cast<long long>(countOffset), static_cast<long long>(in.remaining()));
@@ -104,6 +109,10 @@ void LightManager::readZone(DataInputStream& in, int32_t record)
 
     const int64_t countOffset = in.position();
     const int32_t lightCount = in.readInt();
+    if (lightCount > maxRecordCount && in.canHold(int64_t(lightCount) * lightRecordBytes)) {
+        failPastRecordLimit(in, "lights section: record " + std::to_string(record) + " (zone " + std::to_string(id) + ")",
+                            lightCount, lightRecordBytes, "lights", "a light zone");
+    }
     if (!countFits(lightCount, lightRecordBytes, in)) {
         std::fprintf(stderr, "lights section: record %d: light count %d at byte %lld does not fit the %lld bytes left\n",
                      record, lightCount, static_cast<long long>(countOffset),

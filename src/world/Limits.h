@@ -9,9 +9,11 @@
 #include "world/DataInputStream.h"
 
 // The most records of one kind (tiles of a zone, frames of a material,
-// textures, materials) a world file may declare in one count. No honest world
-// comes near it; a larger count is corrupt, and reading it record by record
-// would only loop through garbage or allocate for records that are not there.
+// textures, materials, zones, lights, sprites, particle systems) a world file
+// may declare in one count. No honest world comes near it; reading a larger
+// count record by record would only loop through garbage, or allocate for
+// records that are not there, when the file is cut or corrupt, and for one
+// that holds them all it is the world's limit.
 constexpr int32_t maxRecordCount = 1 << 20;
 
 // The most particles the systems of a world may make together. Each is
@@ -96,21 +98,37 @@ int32_t readWorldInt(DataInputStream& in, Describe describe)
     throw StreamError(where);
 }
 
-// Ends a reader at a count past maxRecordCount, read just before. When the
-// rest of the file could hold that many records of at least `recordBytes`
-// each, the file is neither cut nor corrupt: the world is past the limit,
-// and is refused naming it ("zone 1 has 8404992 tiles, more than the 1048576
-// a zone may have"). Either way the reader ends as at the end of the file,
-// so that the engine's own output stays the same.
-[[noreturn]] inline void failPastRecordLimit(DataInputStream& in, const std::string& what, int32_t count,
-                                             int64_t recordBytes, const std::string& records, const std::string& owner)
+// A count past maxRecordCount, read just before, of records of at least
+// `recordBytes` each. When the rest of the file could hold them all, the
+// file is neither cut nor corrupt: the world is past the limit, and this is
+// the line that names it ("zones section: zone 1 has 8404992 tiles (count at
+// byte 20), more than the 1048576 a zone may have"). Empty when the file
+// cannot hold them: then it is cut there, or the count is corrupt.
+inline std::string recordLimitReason(const DataInputStream& in, const std::string& what, int32_t count,
+                                     int64_t recordBytes, const std::string& records, const std::string& owner)
 {
-    if (in.canHold(int64_t(count) * recordBytes)) {
-        in.refuse(what + " has " + std::to_string(count) + " " + records + " (count at byte " +
-                  std::to_string(in.position() - 4) + "), more than the " + std::to_string(maxRecordCount) + " " +
-                  owner + " may have");
+    if (!in.canHold(int64_t(count) * recordBytes)) {
+        return "";
     }
-    failAsEndOfFile(in, what + " with " + std::to_string(count) + " " + records);
+    return what + " has " + std::to_string(count) + " " + records + " (count at byte " +
+           std::to_string(in.position() - 4) + "), more than the " + std::to_string(maxRecordCount) + " " + owner +
+           " may have";
+}
+
+// Ends a reader at a count past maxRecordCount (recordLimitReason): a world
+// past the limit is refused naming it, a file that cannot hold the records
+// ends with `cutWhy` (by default "WHAT with COUNT RECORDS"). Either way the
+// reader ends as at the end of the file, so that the engine's own output
+// stays the same.
+[[noreturn]] inline void failPastRecordLimit(DataInputStream& in, const std::string& what, int32_t count,
+                                             int64_t recordBytes, const std::string& records, const std::string& owner,
+                                             const std::string& cutWhy = "")
+{
+    const std::string limit = recordLimitReason(in, what, count, recordBytes, records, owner);
+    if (!limit.empty()) {
+        in.refuse(limit);
+    }
+    failAsEndOfFile(in, cutWhy.empty() ? what + " with " + std::to_string(count) + " " + records : cutWhy);
 }
 
 // Ends a loop over records that catch their own errors once the file has

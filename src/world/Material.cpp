@@ -10,6 +10,8 @@
 namespace {
 // Each frame shows for a little over this many milliseconds.
 constexpr uint32_t frameIntervalMs = 100;
+// A frame is one int32 texture index.
+constexpr int64_t FrameBytes = 4;
 }
 
 // Id, frame count, then one texture index per frame. A short read prints
@@ -20,7 +22,9 @@ void Material::readFrom(DataInputStream& in)
         id = in.readInt();
         const int32_t count = in.readInt();
         if (count > maxRecordCount) {
-            failAsEndOfFile(in, "material " + std::to_string(id) + " with " + std::to_string(count) + " frames");
+            failPastRecordLimit(in, "materials section: material " + std::to_string(id), count, FrameBytes, "frames",
+                                "a material",
+                                "material " + std::to_string(id) + " with " + std::to_string(count) + " frames");
         }
         for (int32_t i = 0; i < count; ++i) {
             frames.push_back(in.readInt());

@@ -12,6 +12,8 @@ public:
     virtual ~Material() = default;
 
     void readFrom(DataInputStream& in);
+    // The smallest record: an id and a frame count of 0.
+    static constexpr int64_t minRecordBytes = 2 * 4;
     // The texture index shown now; -1 for a material without frames.
     int32_t currentFrame();
 

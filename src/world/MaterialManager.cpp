@@ -34,7 +34,8 @@ void MaterialManager::readFrom(DataInputStream& in)
     try {
         const int32_t textureCount = in.readInt();
         if (textureCount > maxRecordCount) {
-            failAsEndOfFile(in, "texture count " + std::to_string(textureCount));
+            failPastRecordLimit(in, "textures section: the world", textureCount, Texture::minRecordBytes, "textures",
+                                "a world", "texture count " + std::to_string(textureCount));
         }
         for (int32_t i = 0; i < textureCount; ++i) {
             if (appendRecordsPastTheEnd(in, textures, textureCount - i)) {
@@ -45,7 +46,8 @@ void MaterialManager::readFrom(DataInputStream& in)
         }
         const int32_t materialCount = in.readInt();
         if (materialCount > maxRecordCount) {
-            failAsEndOfFile(in, "material count " + std::to_string(materialCount));
+            failPastRecordLimit(in, "materials section: the world", materialCount, Material::minRecordBytes,
+                                "materials", "a world", "material count " + std::to_string(materialCount));
         }
         for (int32_t i = 0; i < materialCount; ++i) {
             if (appendRecordsPastTheEnd(in, materials, materialCount - i)) {

@@ -12,6 +12,7 @@ namespace {
 // The palette is stored as three planes of 256 bytes: all reds, all greens, all blues.
 constexpr int paletteEntries = 256;
 constexpr int64_t paletteBytes = 3 * paletteEntries;
+static_assert(Texture::minRecordBytes == 3 * 4 + paletteBytes);
 // readBytes takes an int count; pixel runs are read in pieces below that.
 constexpr int64_t readChunk = int64_t(1) << 30;
 // One scroll step per tick interval of more than this many milliseconds.

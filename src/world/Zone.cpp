@@ -16,7 +16,7 @@ void Zone::readFrom(DataInputStream& in)
         const int32_t count = in.readInt();
         if (count > maxRecordCount) {
             failPastRecordLimit(in, "zones section: zone " + std::to_string(id), count, Tile::minRecordBytes, "tiles",
-                                "a zone");
+                                "a zone", "zone " + std::to_string(id) + " with " + std::to_string(count) + " tiles");
         }
         for (int32_t i = 0; i < count; ++i) {
             const int64_t recordStart = in.position();

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -571,6 +572,43 @@ TEST_F(WindowSmoke, AnotherProgramDestroyingTheWindowEndsItWithOneLineAndZero)
     EXPECT_EQ(text.find("X Error"), std::string::npos) << text;
     EXPECT_NE(text.find("corvane: the window was destroyed by another program"), std::string::npos) << text;
 }
+
+// A config that is a named pipe would block the program before its window
+// opens (nothing ever writes to it); a folder was once ignored without a word.
+// Either way the window opens on the defaults, and one line names the file.
+struct OddConfig {
+    const char* name;
+    bool pipe;
+    const char* what;
+};
+
+void PrintTo(const OddConfig& c, std::ostream* os) { *os << c.name; }
+
+class WindowSmokeConfig : public WindowSmoke, public ::testing::WithParamInterface<OddConfig> {};
+
+TEST_P(WindowSmokeConfig, IsNamedOnceAndTheWindowOpens)
+{
+    const std::filesystem::path config = home / "config" / "corvane" / "corvane.conf";
+    std::filesystem::create_directories(config.parent_path());
+    if (GetParam().pipe) {
+        ASSERT_EQ(mkfifo(config.c_str(), 0600), 0);
+    } else {
+        std::filesystem::create_directory(config);
+    }
+    const Window window = start(demoWorld(), 640, 400);
+    ASSERT_NE(window, 0u) << "no frame within two seconds: " << output();
+    xdotool("key --window " + std::to_string(window) + " ctrl+q");
+    EXPECT_EQ(exitCode(), 0);
+    const std::string text = output();
+    const std::string line = "corvane: " + config.string() + ": " + GetParam().what + "; the defaults are used\n";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(config.string()), text.rfind(config.string())) << "named once: " << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WindowSmokeConfig,
+                         ::testing::Values(OddConfig{"NamedPipe", true, "is a named pipe (FIFO), not a config file"},
+                                           OddConfig{"Folder", false, "is a folder, not a config file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowSmoke, AWindowMadeHugeByAnotherProgramKeepsRunning)
 {
