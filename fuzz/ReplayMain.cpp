@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzWorld.h"
+#include "platform/FileNames.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ bool replay(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "replay: cannot read %s\n", file.c_str());
+        std::fprintf(stderr, "replay: cannot read %s\n", platform::utf8Of(file).c_str());
         return false;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

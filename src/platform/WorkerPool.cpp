@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include <sched.h>
+#include "platform/WordWait.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ WorkerPool::~WorkerPool()
 {
     stopping.store(true);
     generation.fetch_add(1);
-    generation.notify_all();
+    platform::wakeAll(generation);
     for (std::thread& thread : threads) {
         thread.join();
     }
@@ -97,7 +97,7 @@ void WorkerPool::runPart(uint32_t count, const std::function<void(int32_t, size_
     // sees the new generation and does not sleep.
     generation.store(next);
     if (sleepers.load() > 0) {
-        generation.notify_all();
+        platform::wakeAll(generation);
     }
     takeItems(0, next);
     awaitDone(count);
@@ -132,7 +132,7 @@ void WorkerPool::takeItems(int32_t part, uint32_t generationSeen)
             // The last item wakes a caller that went to sleep (sequentially
             // consistent with its flag, as for the sleepers above).
             if (done.fetch_add(1) + 1 == count && callerAsleep.load()) {
-                done.notify_one();
+                platform::wakeOne(done);
             }
             seen = stretch.load(std::memory_order_relaxed);
         }
@@ -156,7 +156,7 @@ void WorkerPool::awaitDone(uint32_t count)
         }
         callerAsleep.store(true);
         for (uint32_t seen = done.load(); seen != count; seen = done.load()) {
-            done.wait(seen);
+            platform::waitWhileEquals(done, seen);
         }
         callerAsleep.store(false);
         return;
@@ -182,17 +182,6 @@ void WorkerPool::rethrowFailure()
     std::rethrow_exception(thrown);
 }
 
-// The processors this process may run on (a CPU set or affinity mask can
-// leave fewer than the machine has).
-int32_t WorkerPool::hardwareThreads()
-{
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
-        return CPU_COUNT(&allowed);
-    }
-    return int32_t(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 // With more threads than processors a spinning thread would hold up one that
 // has work: it lets the others run instead.
 void WorkerPool::pause() const
@@ -216,7 +205,7 @@ void WorkerPool::serve(int32_t part)
             pause();
             if (round % roundsPerClockRead == 0 && steady_clock::now() > deadline) {
                 sleepers.fetch_add(1);
-                generation.wait(seen);
+                platform::waitWhileEquals(generation, seen);
                 sleepers.fetch_sub(1);
             }
         }

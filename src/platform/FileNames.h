@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// File names travel through the program as UTF-8 strings, whatever the
+// system: Linux takes those bytes as they are, and Windows, whose narrow
+// calls would read them in the ANSI code page, is given them as wide
+// characters here. Everything that opens, tests or splits a file name goes
+// through these, so a world under C:\Users\Zoë\Welten\ opens as it does on
+// Linux.
+
+// The name as a path of the system's own kind.
+std::filesystem::path pathOf(const std::string& utf8);
+// A path back as UTF-8.
+std::string utf8Of(const std::filesystem::path& path);
+// std::fopen for a UTF-8 name.
+std::FILE* openFile(const std::string& utf8, const char* mode);
+
+}  // namespace platform
