@@ -1,4 +1,5 @@
 #include "host/Config.h"
+#include "platform/FileNames.h"
 
 #include <cctype>
 #include <cstdio>
@@ -159,7 +160,7 @@ void loadConfig(const std::string& path, Settings& settings)
     if (path.empty()) {
         return;
     }
-    std::ifstream file(path);
+    std::ifstream file(platform::pathOf(path));
     if (!file) {
         return;   // no config file: the defaults
     }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/EngineIO.h"
+#include "platform/FileNames.h"
 
 namespace io {
 
@@ -343,10 +344,10 @@ WorldDescription readWorld(const std::vector<uint8_t>& bytes, const std::string&
 std::vector<uint8_t> readBytesFile(const std::string& path)
 {
     // A folder opens as a stream on Linux and fails only at the first read, with the library's own words.
-    if (std::filesystem::is_directory(path)) {
+    if (std::filesystem::is_directory(platform::pathOf(path))) {
         throw WorldReadError(path + ": is a folder, not a world file");
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(platform::pathOf(path), std::ios::binary);
     if (!file) {
         throw WorldReadError(path + ": cannot open: " + std::strerror(errno));
     }

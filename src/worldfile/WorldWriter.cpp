@@ -1,4 +1,5 @@
 #include "worldfile/WorldWriter.h"
+#include "platform/FileNames.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -188,7 +189,7 @@ std::vector<uint8_t> writeWorld(const WorldDescription& world, std::vector<size_
 
 void writeBytesFile(const std::vector<uint8_t>& bytes, const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = platform::openFile(path, "wb");
     if (!file) {
         throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "worldgen/MaterialCatalogue.h"
+#include "platform/FileNames.h"
 
 namespace io {
 
@@ -16,7 +17,7 @@ constexpr double MaxCoordinate = 100000;
 }  // namespace
 
 LayoutJsonReader::LayoutJsonReader(const std::string& file)
-    : JsonFieldReader(file, std::filesystem::path(file).parent_path())
+    : JsonFieldReader(file, platform::pathOf(file).parent_path())
 {
     const std::string text = readJsonText(file);
     try {
@@ -55,7 +56,7 @@ Point LayoutJsonReader::point(const Json& value, const std::string& path) const
 std::string LayoutJsonReader::texture(const Json& value, const std::string& path) const
 {
     const std::string& name = text(value, path);
-    const std::string resolved = MaterialCatalogue::isBuiltIn(name) ? name : (folder / name).string();
+    const std::string resolved = MaterialCatalogue::isBuiltIn(name) ? name : platform::utf8Of(folder / name);
     const std::string problem = MaterialCatalogue::checkTexture(resolved);
     if (!problem.empty()) fail(path, problem);
     return resolved;

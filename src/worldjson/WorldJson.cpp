@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "picture/Png.h"
+#include "platform/FileNames.h"
 
 namespace io {
 
@@ -35,8 +36,8 @@ json vec3(const std::array<double, 3>& v) { return json::array({encodeDouble(v[0
 class PictureNames {
 public:
     explicit PictureNames(const std::string& jsonPath)
-        : folder(std::filesystem::path(jsonPath).parent_path()),
-          stem(std::filesystem::path(jsonPath).stem().string())
+        : folder(platform::pathOf(jsonPath).parent_path()),
+          stem(platform::utf8Of(platform::pathOf(jsonPath).stem()))
     {
     }
     std::string name(const char* kind, size_t index) const
@@ -46,7 +47,7 @@ public:
         return stem + "-" + kind + "-" + number + ".png";
     }
     std::string fontName() const { return stem + "-font.png"; }
-    std::string pathOf(const std::string& name) const { return (folder / name).string(); }
+    std::string pathOf(const std::string& name) const { return platform::utf8Of(folder / platform::pathOf(name)); }
 
 private:
     std::filesystem::path folder;
@@ -309,10 +310,10 @@ void dumpWorld(const WorldDescription& world, const std::string& jsonPath)
 {
     const PictureNames names(jsonPath);
     // The description's folder is made on demand, as a user naming a new one expects.
-    const std::filesystem::path folder = std::filesystem::path(jsonPath).parent_path();
+    const std::filesystem::path folder = platform::pathOf(jsonPath).parent_path();
     std::error_code failed;
     if (!folder.empty() && !std::filesystem::create_directories(folder, failed) && failed) {
-        throw WorldJsonError(folder.string() + ": cannot make the folder: " + failed.message());
+        throw WorldJsonError(platform::utf8Of(folder) + ": cannot make the folder: " + failed.message());
     }
     std::string text;
     try {
@@ -323,7 +324,7 @@ void dumpWorld(const WorldDescription& world, const std::string& jsonPath)
         throw WorldJsonError(jsonPath + ": " + e.what());
     }
     text += "\n";
-    std::ofstream file(jsonPath, std::ios::binary);
+    std::ofstream file(platform::pathOf(jsonPath), std::ios::binary);
     file << text;
     file.close();
     if (!file) {

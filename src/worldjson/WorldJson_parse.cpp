@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "worldjson/WorldJson.h"
+#include "platform/FileNames.h"
 
 namespace io {
 
@@ -106,10 +107,10 @@ std::string plainProblem(const std::string& text, size_t offset, const std::stri
 
 std::string readJsonText(const std::string& path)
 {
-    if (std::filesystem::is_directory(path)) {
+    if (std::filesystem::is_directory(platform::pathOf(path))) {
         throw WorldJsonError(path + ": is a folder, not a JSON description");
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(platform::pathOf(path), std::ios::binary);
     if (!file) {
         throw WorldJsonError(path + ": cannot open: " + std::strerror(errno));
     }

@@ -13,13 +13,14 @@
 #include "picture/Png.h"
 #include "render/Renderer.h"
 #include "worldfile/WorldWriter.h"
+#include "platform/FileNames.h"
 
 FrameOutput::FrameOutput(const std::string& path) : tracePath(path)
 {
     if (path.empty()) {
         return;
     }
-    trace = std::fopen(path.c_str(), "w");
+    trace = platform::openFile(path, "wb");
     if (!trace) {
         throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
     }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/CommandLine.h"
+#include "platform/FileNames.h"
 
 const char* const renderUsage =
     "usage: corvane-render [options] [--] WORLD\n"
@@ -80,7 +81,7 @@ bool parseKeys(const std::string& value, std::vector<KeyEvent>& keys, std::strin
         return parseKeyScript(value, keys, error);
     }
     const std::string path = value.substr(1);
-    std::ifstream file(path);
+    std::ifstream file(platform::pathOf(path));
     std::ostringstream script;
     if (!file || !(script << file.rdbuf())) {
         error = "cannot read the key script " + path + ": " + std::strerror(errno);
@@ -161,7 +162,7 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
                                      {"--trace", &options.trace}}) {
         // Written after the load, it would replace the world it was drawn from.
         std::error_code unrelated;
-        if (!file->empty() && std::filesystem::equivalent(*file, options.world, unrelated)) {
+        if (!file->empty() && std::filesystem::equivalent(platform::pathOf(*file), platform::pathOf(options.world), unrelated)) {
             error = std::string(name) + " " + *file + " is the world file itself; name another file to write";
             return false;
         }

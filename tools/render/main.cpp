@@ -18,6 +18,8 @@
 #include "engine/Engine.h"
 #include "platform/Clock.h"
 #include "render/Renderer.h"
+#include "platform/FileNames.h"
+#include "platform/ProgramStart.h"
 
 namespace {
 
@@ -145,7 +147,7 @@ int render(const RenderOptions& options, int32_t threads)
     // The folder for every frame's picture is made when it does not exist yet.
     if (!options.timedemo && !options.pngDir.empty()) {
         std::error_code error;
-        std::filesystem::create_directories(options.pngDir, error);
+        std::filesystem::create_directories(platform::pathOf(options.pngDir), error);
         if (error) {
             throw std::runtime_error("cannot make the folder " + options.pngDir + ": " + error.message());
         }
@@ -183,7 +185,7 @@ int main(int argc, char** argv)
 {
     RenderOptions options;
     std::string error;
-    if (!parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    if (!parseRenderOptions(platform::startProgram(argc, argv), options, error)) {
         std::fprintf(stderr, "%s\n", cli::errorLine(program, error).c_str());
         return exitError;
     }
