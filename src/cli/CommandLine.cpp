@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -264,6 +266,44 @@ std::string worldFileProblem(const std::string& path)
     }
     std::fclose(file);
     return "";
+}
+
+// Letters inserted, removed, changed or swapped with their neighbour to
+// turn a into b, ignoring case.
+size_t editDistance(const std::string& a, const std::string& b)
+{
+    const auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) {
+        for (size_t j = 0; j <= b.size(); ++j) {
+            if (i == 0 || j == 0) {
+                d[i][j] = i + j;
+                continue;
+            }
+            const bool same = lower(a[i - 1]) == lower(b[j - 1]);
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1])) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+std::string nearestName(const std::string& unknown, const std::vector<std::string>& names)
+{
+    std::string best;
+    size_t bestDistance = SIZE_MAX;
+    for (const std::string& name : names) {
+        const size_t distance = editDistance(unknown, name);
+        if (distance < bestDistance) {
+            best = name;
+            bestDistance = distance;
+        }
+    }
+    // Beyond a third of the name's letters (one for the short ones) it is
+    // another word, not a typing slip.
+    return bestDistance <= std::max<size_t>(1, best.size() / 3) ? best : std::string();
 }
 
 }  // namespace cli

@@ -87,4 +87,11 @@ std::string errorLine(const std::string& program, const std::string& message);
 // or an empty string when it can be opened.
 std::string worldFileProblem(const std::string& path);
 
+// Letters inserted, removed, changed or swapped with their neighbour to turn
+// a into b, ignoring case.
+size_t editDistance(const std::string& a, const std::string& b);
+// The name nearest to one that is unknown, when it is near enough to be a
+// typing slip of it (a third of its letters at most); empty otherwise.
+std::string nearestName(const std::string& unknown, const std::vector<std::string>& names);
+
 }  // namespace cli

@@ -1,10 +1,12 @@
 #include "host/Config.h"
-#include "platform/FileNames.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+
+#include "platform/FileNames.h"
+#include "platform/InputFile.h"
 
 namespace host {
 
@@ -50,6 +52,9 @@ bool parseWhole(const std::string& text, long low, long high, long& number)
 // One line's setting; the empty string when it was good, else what is wrong.
 std::string applyLine(const std::string& name, const std::string& value, Settings& settings)
 {
+    if (name == "bind") {
+        return "bind needs the key it binds: \"bind KEY = ACTION\", e.g. \"bind Q = quit\"";
+    }
     if (name.rfind("bind ", 0) == 0) {
         const std::string key = trimmed(name.substr(5));
         const std::optional<KeyChord> chord = KeyBindings::parseChord(key);
@@ -86,6 +91,24 @@ std::string applyLine(const std::string& name, const std::string& value, Setting
         return "";
     }
     return "unknown setting \"" + name + "\" (scale, fullscreen, window, vsync, mouse-turn, bind KEY)";
+}
+
+// The text with its control characters written as \xHH: a NUL byte in a
+// value would otherwise end the line printed, and an escape code would be
+// obeyed by the terminal.
+std::string printable(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", unsigned(static_cast<unsigned char>(c)));
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -157,16 +180,19 @@ std::vector<std::string> applyConfig(std::istream& text, Settings& settings)
 
 void loadConfig(const std::string& path, Settings& settings)
 {
-    if (path.empty()) {
-        return;
-    }
-    std::ifstream file(platform::pathOf(path));
-    if (!file) {
+    if (path.empty() || platform::nothingAt(path)) {
         return;   // no config file: the defaults
+    }
+    std::istringstream file;
+    try {
+        file.str(platform::readInputFile(path, platform::ConfigInput));
+    } catch (const platform::InputFileError& e) {
+        std::fprintf(stderr, "corvane: %s; the defaults are used\n", e.what());
+        return;
     }
     for (const std::string& problem : applyConfig(file, settings)) {
         // "line N: ..." becomes "PATH:N: ...", the form editors jump to.
-        std::fprintf(stderr, "corvane: %s:%s\n", path.c_str(), problem.substr(5).c_str());
+        std::fprintf(stderr, "corvane: %s:%s\n", path.c_str(), printable(problem.substr(5)).c_str());
     }
 }
 

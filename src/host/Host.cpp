@@ -5,18 +5,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <optional>
 
 #include "cli/CommandLine.h"
 #include "engine/Camera.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "host/Screenshot.h"
+#include "host/WorldWatch.h"
 #include "platform/Clock.h"
 #include "platform/DataFiles.h"
 #include "platform/ExecutablePath.h"
+#include "platform/FileNames.h"
 #include "platform/MemorySurface.h"
 #include "platform/WorkerPool.h"
+#include "worldgen/WorldSource.h"
 
 namespace host {
 
@@ -31,6 +36,14 @@ constexpr double ThreadsPayOffMilliseconds = 4.0;
 constexpr size_t TimedFrames = 8;
 
 constexpr const char* program = "corvane";
+
+// The world file as it is, or a plan picture or rooms description made
+// into a world first.
+bool loadWorld(Canvas3D& canvas, const std::string& path)
+{
+    const io::WorldSource source(path, program);
+    return !source.loadPath().empty() && canvas.loadWorld(source.loadPath().c_str());
+}
 
 }  // namespace
 
@@ -89,12 +102,16 @@ int hostMain(const std::vector<std::string>& arguments, platform::Window& window
     int exitCode = ExitClosed;
     {
         Host host(*canvas, window, options, settings);
+        std::optional<WorldWatch> watch;
+        if (options.watch) {
+            host.watch = &watch.emplace(path, threads);
+        }
         // Loading, light maps included, ends before any window exists; the
         // display is asked first, so that without one nobody waits for a bake.
         if (!host.openDisplay()) {
             exitCode = ExitFailed;
-        } else if (!canvas->loadWorld(path.c_str())) {
-            exitCode = ExitLoadFailed;   // the loader has said why, on stderr
+        } else if (!loadWorld(*canvas, path)) {
+            exitCode = ExitLoadFailed;   // the maker or the loader has said why, on stderr
         } else {
             exitCode = host.run();
         }
@@ -224,6 +241,9 @@ void Host::handleMessage(const platform::Message& message)
         paint();
         break;
     case platform::MessageType::Timer:
+        if (watch != nullptr) {
+            watch->poll(canvas, platform::tickCount());
+        }
         frameDue = true;
         window.invalidate();
         break;
@@ -428,7 +448,11 @@ void Host::saveScreenshot()
         std::fprintf(stderr, "corvane: cannot save the screenshot: %s\n", problem.c_str());
         return;
     }
-    std::fprintf(stderr, "corvane: saved the frame as %s\n", path.c_str());
+    // The whole path: the working folder it may have gone to is not where
+    // the person looks for it.
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(platform::pathOf(path), error).lexically_normal();
+    std::fprintf(stderr, "corvane: saved the frame as %s\n", error ? path.c_str() : platform::utf8Of(whole).c_str());
 }
 
 }  // namespace host

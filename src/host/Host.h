@@ -12,6 +12,8 @@ class Canvas3D;
 
 namespace host {
 
+class WorldWatch;
+
 // The process's exit codes. 255 and 254 are what -1 and -2 become as an
 // exit status.
 constexpr int ExitClosed = 0;
@@ -86,6 +88,8 @@ public:
 
     bool frameDue = true;
     bool viewportSet = false;
+    // corvane --watch: looked at on every frame tick.
+    WorldWatch* watch = nullptr;
 
 private:
     void openAtFirstSize();

@@ -8,6 +8,8 @@ const char* const hostUsage =
     "Usage: corvane [options] [--] [WORLD]\n"
     "\n"
     "Opens a window and walks through the world file WORLD, rendered on the CPU.\n"
+    "WORLD may also be a painted plan (PNG) or a rooms description (JSON): it is\n"
+    "made into a world as corvane-world sketch and rooms make it, warnings on stderr.\n"
     "The arguments that are not options, joined by single spaces, are the path,\n"
     "so a path with spaces works quoted or not; after -- everything is the path.\n"
     "Default world: %s\n"
@@ -25,6 +27,8 @@ const char* const hostUsage =
     "  --threads N               threads for the light-map bake and drawing (default:\n"
     "                            CORVANE_THREADS, else as many as pay off); at most the\n"
     "                            processors the program may use; the picture never changes\n"
+    "  --watch                   make and load the world again whenever WORLD changes\n"
+    "                            (the camera stays where it stands if its zone is still there)\n"
     "  --help, --version         print and exit\n"
     "\n"
     "Controls:\n"
@@ -78,6 +82,8 @@ bool apply(const cli::ParsedOption& option, HostOptions& options, std::string& e
         options.window.fullscreen = true;
     } else if (name == "vsync") {
         options.window.vsync = true;
+    } else if (name == "watch") {
+        options.watch = true;
     } else if (name == "threads") {
         options.threads = value;
     } else if (name == "scale") {
@@ -103,6 +109,7 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
     static const std::vector<cli::Option> known = {
         {"help", false, 'h'},  {"version"},        {"scale", true},   {"fullscreen"},
         {"window", true},      {"vsync"},          {"resolution", true}, {"threads", true},
+        {"watch"},
     };
     return cli::applyArguments(
         arguments, known,

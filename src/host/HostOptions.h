@@ -19,6 +19,7 @@ struct HostOptions {
     int32_t resolutionHeight = 400;
     bool followWindow = false;         // --resolution=window: the frame follows the client size
     std::optional<std::string> threads;  // --threads N as given; checked with CORVANE_THREADS
+    bool watch = false;                // --watch: the world made and loaded again when its file changes
     bool help = false;
     bool version = false;
 };

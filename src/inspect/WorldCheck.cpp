@@ -66,6 +66,13 @@ public:
         return std::move(findings);
     }
 
+    std::vector<Finding> runLimits()
+    {
+        findings.clear();  // the constructor's own finding is no limit
+        checkWholeWorldBounds();
+        return std::move(findings);
+    }
+
 private:
     static constexpr int32_t PortalType = 3;
 
@@ -171,11 +178,12 @@ private:
             return;
         }
         const TextureRecord& t = world.textures[size_t(texture)];
-        if (!isTileWidth(t.width)) {
+        // Larger than 512 either way is the engine's limit, found with the others.
+        if (!isTileWidth(t.width) && t.width <= maxTileTextureSize) {
             error(at("textures", size_t(texture)), "width " + std::to_string(t.width) +
                                                      " is not 32, 64, 128, 256 or 512, but " + shownBy + " shows it");
         }
-        if (t.height < 1 || t.height > 512) {
+        if (t.height < 1) {
             error(at("textures", size_t(texture)), "height " + std::to_string(t.height) + " is not 1..512, but " +
                                                      shownBy + " shows it");
         }
@@ -358,8 +366,8 @@ private:
     {
         const SkyBoxRecord& sky = world.skyBox;
         if (!hasZone(sky.skyZoneId) && !isPortalTarget(sky.skyZoneId) && world.camera.zone != sky.skyZoneId) {
-            warning("skyBox.skyZoneId", "zone id " + std::to_string(sky.skyZoneId) +
-                                        " is neither a zone nor a portal's target; the sky is never drawn");
+            warning("skyBox.skyZoneId", "no room is open to the sky: the sky's zone id " + std::to_string(sky.skyZoneId) +
+                                        " is neither a zone nor a portal's target, so the sky is never drawn");
             return;  // its faces are never drawn either, whatever they show
         }
         for (size_t f = 0; f < 6; ++f) {
@@ -413,11 +421,52 @@ private:
         }
     }
 
+    // The counts a record may declare: past maxRecordCount the loader refuses the world.
+    void checkRecordCounts()
+    {
+        const auto count = [&](const std::string& where, size_t n, const std::string& what) {
+            if (n > size_t(maxRecordCount)) {
+                error(where, std::to_string(n) + " " + what + ", more than the " + std::to_string(maxRecordCount) +
+                                 " the engine reads; it refuses the world");
+            }
+        };
+        count("textures", world.textures.size(), "textures");
+        count("materials", world.materials.size(), "materials");
+        count("zones", world.zones.size(), "zones");
+        for (size_t m = 0; m < world.materials.size(); ++m) {
+            count(at("materials", m) + ".frames", world.materials[m].frames.size(), "frames");
+        }
+        for (size_t z = 0; z < world.zones.size(); ++z) {
+            count(at("zones", z) + ".tiles", world.zones[z].tiles.size(), "tiles");
+        }
+    }
+
+    // The textures tiles show: past maxTileTextureSize either way the engine refuses the world.
+    void checkTileTextureSizes()
+    {
+        std::set<int32_t> seen;
+        for (const TileRef& ref : keptTiles(world)) {
+            for (int32_t texture : texturesOf(ref.tile->material)) {
+                const TextureRecord& t = world.textures[size_t(texture)];
+                if (seen.insert(texture).second && (t.width > maxTileTextureSize || t.height > maxTileTextureSize)) {
+                    error(at("textures", size_t(texture)),
+                          size(t.width, t.height) + " texels, more than the " +
+                              size(maxTileTextureSize, maxTileTextureSize) + " a tile's texture may have, but " +
+                              ref.where + " shows it; the engine refuses the world");
+                }
+            }
+        }
+    }
+
     // What the engine refuses a world for as a whole, once every section is
-    // read: the particles of all systems together, and the light bake's
-    // evaluations (the lights of each zone times the samples of its tiles).
+    // read: record counts and tile texture sizes, the particles of all
+    // systems together, and the light bake's evaluations (the lights of each
+    // zone times the samples of its tiles); and what it draws wrongly, the
+    // light maps past the world's budget.
     void checkWholeWorldBounds()
     {
+        checkRecordCounts();
+        checkTileTextureSizes();
         int64_t particles = 0;
         for (const ParticleSystemRecord& system : world.systems) {
             particles += PartikelSystem::particlesOfType(system.type);
@@ -437,17 +486,32 @@ private:
             entry.second = double(zone.pointWeight) > 0.1;
         }
         int64_t evaluations = 0;
-        for (const TileRef& ref : keptTiles(world)) {
+        int64_t mapBytes = 0;
+        const std::vector<TileRef> tiles = keptTiles(world);
+        for (const TileRef& ref : tiles) {
             const auto zone = pointLit.find(ref.tile->zoneId);
             if (zone == pointLit.end() || !zone->second.second) {
                 continue;
             }
             int64_t samples = 0;
-            for (int32_t texture : texturesOf(ref.tile->material)) {
+            const std::vector<int32_t> textures = texturesOf(ref.tile->material);
+            for (int32_t texture : textures) {
                 const TextureRecord& t = world.textures[size_t(texture)];
                 samples = std::max(samples, LightManager::sampleCount(t.width, t.height));
             }
             evaluations += samples * zone->second.first;
+            // A lit tile's map is as large as the texture its material shows at load.
+            if (!textures.empty() && zone->second.first > 0) {
+                const TextureRecord& shown = world.textures[size_t(textures.front())];
+                mapBytes += int64_t(std::max(shown.width, 0)) * std::max(shown.height, 0);
+            }
+        }
+        const int64_t budget = LightManager::lightMapBudget(tiles.size());
+        if (mapBytes > budget) {
+            error("lightZones", "the tiles of point-lit zones ask for up to " + std::to_string(mapBytes) +
+                                  " bytes of light maps, more than the " + std::to_string(budget) +
+                                  " this world's " + std::to_string(tiles.size()) +
+                                  " tiles allow; the engine draws the tiles past it without their light maps");
         }
         if (evaluations > maxLightEvaluations) {
             error("lightZones", "the light bake would make " + std::to_string(evaluations) +
@@ -480,6 +544,8 @@ std::vector<TileRef> keptTiles(const WorldDescription& world)
 }
 
 std::vector<Finding> checkWorld(const WorldDescription& world) { return Checker(world).run(); }
+
+std::vector<Finding> checkLimits(const WorldDescription& world) { return Checker(world).runLimits(); }
 
 bool isTileWidth(int32_t width)
 {

@@ -29,6 +29,12 @@ const char* severityName(Severity severity);
 // unintended, in the order of the world's sections. An empty list: nothing found.
 std::vector<Finding> checkWorld(const WorldDescription& world);
 
+// Only the engine's limits (the errors of checkWorld that no record shows
+// alone): counts of records, tile texture sizes, particles, the light bake's
+// work, light-map memory. What the tools that make worlds apply before they
+// write one: the same code as check, so a world they write is never refused.
+std::vector<Finding> checkLimits(const WorldDescription& world);
+
 // Every tile of the world that the engine keeps (material 6666 marks a tile
 // that is read and dropped), with its location; shared by the checks.
 struct TileRef {

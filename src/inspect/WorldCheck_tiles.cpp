@@ -316,8 +316,36 @@ const char* kindOf(const Face& f)
 // such a zone is judged only where all of it lies on one side of a tile.
 constexpr size_t MaxVotedTiles = 4000;
 
-void checkZoneFacing(const std::vector<Face>& faces, std::vector<Finding>& findings)
+// Whether any of the points lies in front of the face, and whether any behind it.
+std::pair<bool, bool> sidesOf(const Face& f, const std::vector<F3>& points)
 {
+    bool front = false, behind = false;
+    for (size_t q = 0; q < points.size() && !(front && behind); ++q) {
+        const float s = side(f, points[q]);
+        front = front || s > Tolerance;
+        behind = behind || s < -Tolerance;
+    }
+    return {front, behind};
+}
+
+void reportAway(const Face& f, std::vector<Finding>& findings)
+{
+    findings.push_back({Severity::Error, f.ref->where,
+                        std::string(kindOf(f)) + " faces away from its zone " + std::to_string(f.ref->zone->id) +
+                            ": seen from inside the zone it is culled; reverse its corner order "
+                            "(list its corners as 1, 0, 3, 2)"});
+}
+
+// Tiles that move (a door's leaves, which stand just outside the zone's
+// walls behind the portal they close) are no part of the surface that
+// bounds the zone: the surface is judged without them, and each of them by
+// where the surface lies, all of which must not be on its culled side.
+void checkZoneFacing(const std::vector<Face>& all, std::vector<Finding>& findings)
+{
+    std::vector<Face> faces, moving;
+    for (const Face& f : all) {
+        (f.ref->tile->animation == -1 ? faces : moving).push_back(f);
+    }
     std::vector<F3> points;
     for (const Face& f : faces) {
         points.insert(points.end(), f.p, f.p + 4);
@@ -335,13 +363,7 @@ void checkZoneFacing(const std::vector<Face>& faces, std::vector<Finding>& findi
                                            std::lround(f.normal.z * 1e4f), std::lround(dot(f.normal, f.p[0]) * 1e2f)};
         auto known = byPlane.find(plane);
         if (known == byPlane.end()) {
-            bool front = false, behind = false;
-            for (size_t q = 0; q < points.size() && !(front && behind); ++q) {
-                const float s = side(f, points[q]);
-                front = front || s > Tolerance;
-                behind = behind || s < -Tolerance;
-            }
-            known = byPlane.emplace(plane, std::pair{front, behind}).first;
+            known = byPlane.emplace(plane, sidesOf(f, points)).first;
         }
         sides.push_back(known->second);
         convex = convex && !(known->second.first && known->second.second);
@@ -354,10 +376,13 @@ void checkZoneFacing(const std::vector<Face>& faces, std::vector<Finding>& findi
             away = insideShare(faces, f, 1.0f) > 0.5f && insideShare(faces, f, -1.0f) < 0.5f;
         }
         if (away) {
-            findings.push_back({Severity::Error, f.ref->where,
-                                std::string(kindOf(f)) + " faces away from its zone " + std::to_string(f.ref->zone->id) +
-                                    ": seen from inside the zone it is culled; reverse its corner order "
-                                    "(list its corners as 1, 0, 3, 2)"});
+            reportAway(f, findings);
+        }
+    }
+    for (const Face& f : moving) {
+        const auto [front, behind] = sidesOf(f, points);
+        if (front && !behind) {
+            reportAway(f, findings);
         }
     }
 }

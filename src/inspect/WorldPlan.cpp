@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "inspect/WorldCheck.h"
 #include "worldfile/FontSheet.h"
+#include "worldfile/PaintedColours.h"
 
 namespace io {
 
@@ -290,6 +292,41 @@ constexpr int32_t FloorType = 1;
 constexpr int32_t WallType = 2;
 constexpr int32_t PortalType = 3;
 
+// The zones the sky shows above: the sky's zone when it is one of the
+// world's, else each zone with a portal across its top (not upright) into
+// the sky's id, as a room open to the sky is built from rooms and plans. A
+// window onto the sky is an upright portal and leaves its room roofed.
+std::set<int32_t> openToSky(const WorldDescription& world)
+{
+    const int32_t sky = world.skyBox.skyZoneId;
+    if (hasZone(world, sky)) {
+        return {sky};
+    }
+    std::set<int32_t> open;
+    for (const ZoneRecord& zone : world.zones) {
+        for (const TileRecord& tile : zone.tiles) {
+            if (tile.type == PortalType && tile.targetZoneId == sky && !upright(tile)) {
+                open.insert(zone.id);
+            }
+        }
+    }
+    return open;
+}
+
+// A zone's fill: the colour it was painted in, for a world made from a
+// painted plan, else one of the plan's own.
+void zoneFill(const PaintedColours::Colours& painted, const ZoneRecord& zone, size_t index, uint8_t out[3])
+{
+    const auto given = painted.find(zone.id);
+    if (given == painted.end()) {
+        planColour::zone(index, out);
+        return;
+    }
+    for (int c = 0; c < 3; ++c) {
+        out[c] = uint8_t(given->second >> (16 - 8 * c));
+    }
+}
+
 // The colour a thing of another zone is drawn in when one zone is shown: halfway to the background.
 void dimmed(const uint8_t colour[3], bool dim, uint8_t out[3])
 {
@@ -372,7 +409,7 @@ const LegendEntry legendEntries[] = {
          planColour::zone(0, zone);
          c.rectangle(x, y, x + 14, y + 14, zone);
      }},
-    {"sky zone", [](Canvas& c, int32_t x, int32_t y) {
+    {"open to the sky", [](Canvas& c, int32_t x, int32_t y) {
          uint8_t zone[3];
          planColour::zone(1, zone);
          c.fill({{double(x), double(y)}, {x + 14.0, double(y)}, {x + 14.0, y + 14.0}, {double(x), y + 14.0}}, zone, true);
@@ -448,14 +485,16 @@ PlanImage drawPlan(const WorldDescription& world, const PlanView& view)
     canvas.clipRows(0, project.height);
     const auto other = [&](int32_t zoneId) { return view.zone && zoneId != *view.zone; };
     const std::vector<TileRef> tiles = keptTiles(world);
+    const PaintedColours::Colours painted = PaintedColours::decode(world.trailingBytes);
+    const std::set<int32_t> skyAbove = openToSky(world);
     for (const TileRef& ref : tiles) {
         if (ref.tile->type != FloorType || !finiteCorners(*ref.tile)) {
             continue;
         }
         uint8_t colour[3];
-        planColour::zone(size_t(ref.zone - world.zones.data()), colour);
+        zoneFill(painted, *ref.zone, size_t(ref.zone - world.zones.data()), colour);
         dimmed(colour, other(ref.zone->id), colour);
-        canvas.fill(outline(*ref.tile, project), colour, ref.zone->id == world.skyBox.skyZoneId);
+        canvas.fill(outline(*ref.tile, project), colour, skyAbove.count(ref.zone->id) != 0);
     }
     // Portals after walls, and thicker: an opening stays visible where it cuts a wall's line.
     for (int32_t type : {WallType, PortalType}) {

@@ -10,8 +10,9 @@
 namespace io {
 
 // A picture of the world seen from above: x to the right, z up the picture.
-// Floors filled in their zone's colour with the zone's id at their middle (the
-// sky zone's hatched in sky blue), walls as light grey lines, portals orange,
+// Floors filled in their zone's colour (the colour it was painted in, for a
+// world made from a painted plan) with the zone's id at their middle, those
+// open to the sky hatched in sky blue, walls as light grey lines, portals orange,
 // point lights as yellow dots, particle systems as magenta crosses, the camera
 // as a red dot with a white line along its view direction. Below the drawing a
 // legend of these and a scale bar in world units. The drawing's longer side is

@@ -82,13 +82,24 @@ public:
 
     std::vector<std::unique_ptr<LightZone>> zones;
     std::vector<std::unique_ptr<LightMap>> lightMaps;
-    // Bytes of every light map built so far. Each tile record of 188 bytes can
-    // ask for a map as large as its texture (up to 512 x 512), so without a
-    // total the maps would grow as tiles times texture size; past the budget a
-    // tile gets no map, as when memory runs out. The generated grid of
-    // 100 x 100 rooms, a file of 53 MB, uses 37 MB; the budget leaves room
-    // for 1000 lit surfaces of the largest size beside it within 1.5 GB.
-    static constexpr int64_t maxLightMapBytes = int64_t(1) << 27;
+    // Bytes of every light map built so far, and the most they may take.
+    // Each tile record of 188 bytes can ask for a map as large as its
+    // texture (up to 512 x 512), so without a bound the maps would grow as
+    // tiles times texture size; past the budget a tile gets no map, as when
+    // memory runs out. The budget grows with the world: a base for small
+    // worlds, and a map of 128 x 128 (the tools' textures) for every tile
+    // the world has, so a world whose lit tiles show textures of that size or
+    // smaller always gets all its maps (the grid of 200 x 200 rooms builds
+    // 34,775 of them, 570 MB); only tiles showing larger textures can use it
+    // up. Memory stays in proportion to the world's tiles, and so to its file.
+    static constexpr int64_t baseLightMapBytes = int64_t(1) << 27;
+    static constexpr int64_t lightMapBytesPerTile = 128 * 128;
+    static int64_t lightMapBudget(size_t tiles)
+    {
+        return baseLightMapBytes + int64_t(tiles) * lightMapBytesPerTile;
+    }
+    // Set before the maps of a world are built (Map::calcLightMap).
+    int64_t maxLightMapBytes = baseLightMapBytes;
     int64_t lightMapBytes = 0;
 
 private:

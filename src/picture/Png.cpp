@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "picture/PngFormat.h"
-#include "platform/FileNames.h"
+#include "platform/InputFile.h"
+#include "platform/OutputFile.h"
 
 namespace io {
 
@@ -15,31 +16,29 @@ namespace {
 // far beyond any texture, sprite or plan, and within what a test machine holds.
 constexpr uint64_t MaxPixels = uint64_t(1) << 26;
 
-// The bytes of a header: the signature and IHDR chunk.
-constexpr size_t HeaderBytes = 33;
-
-std::FILE* openFile(const std::string& path, const char* mode)
+// The whole file, bounded as a picture: folders, pipes and devices refused.
+std::vector<uint8_t> readWhole(const std::string& path)
 {
-    std::FILE* file = platform::openFile(path, mode);
-    if (!file) {
-        throw PngError(path + ": cannot open: " + std::strerror(errno));
+    try {
+        const std::string bytes = platform::readInputFile(path, platform::PictureInput);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    } catch (const platform::InputFileError& e) {
+        throw PngError(e.what());
     }
-    return file;
 }
 
-// The file's first `most` bytes (all of it by default).
-std::vector<uint8_t> readBytes(const std::string& path, size_t most = SIZE_MAX)
+// The file's first bytes, as many as its header takes: a size is learnt
+// without reading the rest.
+std::vector<uint8_t> readHead(const std::string& path)
 {
-    std::FILE* file = openFile(path, "rb");
-    std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    while (bytes.size() < most) {
-        const size_t got = std::fread(block, 1, std::min(sizeof block, most - bytes.size()), file);
-        bytes.insert(bytes.end(), block, block + got);
-        if (got == 0) {
-            break;
-        }
+    std::FILE* file = nullptr;
+    try {
+        file = platform::openInputStream(path, platform::PictureInput);
+    } catch (const platform::InputFileError& e) {
+        throw PngError(e.what());
     }
+    std::vector<uint8_t> bytes(png::HeaderBytes);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
@@ -63,10 +62,10 @@ void writePicture(const std::string& path, const png::Picture& picture, size_t p
     if (bytes.empty()) {
         throw PngError(path + ": out of memory");
     }
-    std::FILE* file = openFile(path, "wb");
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) {
-        throw PngError(path + ": cannot write: " + std::strerror(errno));
+    try {
+        platform::writeOutputFile(path, bytes.data(), bytes.size());
+    } catch (const platform::OutputFileError& e) {
+        throw PngError(e.what());
     }
 }
 
@@ -85,13 +84,13 @@ auto named(const std::string& path, Read read)
 
 PngPicture readPng(const std::string& path, PngRead mode)
 {
-    const std::vector<uint8_t> bytes = readBytes(path);
+    const std::vector<uint8_t> bytes = readWhole(path);
     return named(path, [&] { return png::decode(bytes, mode, MaxPixels); });
 }
 
 PngSize readPngSize(const std::string& path)
 {
-    const std::vector<uint8_t> bytes = readBytes(path, HeaderBytes);
+    const std::vector<uint8_t> bytes = readHead(path);
     const png::Header header = named(path, [&] { return png::readHeader(bytes); });
     return {int32_t(header.width), int32_t(header.height)};
 }

@@ -12,6 +12,8 @@
 namespace io::png {
 
 constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// The bytes of a header: the signature and the IHDR chunk.
+constexpr size_t HeaderBytes = 33;
 
 constexpr uint8_t Grey = 0;
 constexpr uint8_t Rgb = 2;

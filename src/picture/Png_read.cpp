@@ -310,10 +310,13 @@ void readPass(ImageData& data, PixelWriter& pixels, uint32_t width, uint32_t hei
 
 png::Header png::readHeader(const std::vector<uint8_t>& file)
 {
-    if (file.size() < 8 || std::memcmp(file.data(), Signature, 8) != 0) {
+    if (!file.empty() && std::memcmp(file.data(), Signature, std::min(file.size(), sizeof Signature)) != 0) {
         unreadable("no PNG signature");
     }
-    if (file.size() < 33 || wordAt(&file[8]) != 13 || std::memcmp(&file[12], "IHDR", 4) != 0) {
+    if (file.size() < HeaderBytes) {
+        unreadable("the file ends before the picture does");
+    }
+    if (wordAt(&file[8]) != 13 || std::memcmp(&file[12], "IHDR", 4) != 0) {
         unreadable("no IHDR chunk first");
     }
     if (uint32_t(crc32(0, &file[12], 17)) != wordAt(&file[29])) {

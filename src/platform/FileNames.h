@@ -19,5 +19,16 @@ std::filesystem::path pathOf(const std::string& utf8);
 std::string utf8Of(const std::filesystem::path& path);
 // std::fopen for a UTF-8 name.
 std::FILE* openFile(const std::string& utf8, const char* mode);
+// std::remove for a UTF-8 name.
+void removeFile(const std::string& utf8);
+// Whether nothing is at the name: the system's "no such file or folder"
+// (a name that cannot be looked at for another reason is something).
+bool nothingAt(const std::string& utf8);
+// Whether the file may be written, or a file made in the folder (access
+// with W_OK, and X_OK for a folder); errno says why not.
+bool mayWrite(const std::string& utf8, bool folder);
+// A new empty folder below the system's temporary folder, named with the
+// prefix and letters of its own; empty when none can be made.
+std::string makeTemporaryFolder(const std::string& prefix);
 
 }  // namespace platform

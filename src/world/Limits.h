@@ -96,6 +96,23 @@ int32_t readWorldInt(DataInputStream& in, Describe describe)
     throw StreamError(where);
 }
 
+// Ends a reader at a count past maxRecordCount, read just before. When the
+// rest of the file could hold that many records of at least `recordBytes`
+// each, the file is neither cut nor corrupt: the world is past the limit,
+// and is refused naming it ("zone 1 has 8404992 tiles, more than the 1048576
+// a zone may have"). Either way the reader ends as at the end of the file,
+// so that the engine's own output stays the same.
+[[noreturn]] inline void failPastRecordLimit(DataInputStream& in, const std::string& what, int32_t count,
+                                             int64_t recordBytes, const std::string& records, const std::string& owner)
+{
+    if (in.canHold(int64_t(count) * recordBytes)) {
+        in.refuse(what + " has " + std::to_string(count) + " " + records + " (count at byte " +
+                  std::to_string(in.position() - 4) + "), more than the " + std::to_string(maxRecordCount) + " " +
+                  owner + " may have");
+    }
+    failAsEndOfFile(in, what + " with " + std::to_string(count) + " " + records);
+}
+
 // Ends a loop over records that catch their own errors once the file has
 // nothing left: every further record would fail its first read, print "EOF"
 // and be appended empty. They get exactly that, without a read, a throw or a

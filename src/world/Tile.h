@@ -23,6 +23,8 @@ public:
     static constexpr int32_t DiscardMaterial = 6666;
 
     static constexpr int Corners = 4;
+    // The smallest tile record: six fields and a corner count of 0.
+    static constexpr int64_t minRecordBytes = 7 * 4;
     // Each of the six frustum planes can add one corner to a convex polygon.
     static constexpr int MaxClipCorners = Corners + 6;
     static constexpr int MaxTriangles = MaxClipCorners - 2;

@@ -15,7 +15,8 @@ void Zone::readFrom(DataInputStream& in)
         id = in.readInt();
         const int32_t count = in.readInt();
         if (count > maxRecordCount) {
-            failAsEndOfFile(in, "zone " + std::to_string(id) + " with " + std::to_string(count) + " tiles");
+            failPastRecordLimit(in, "zones section: zone " + std::to_string(id), count, Tile::minRecordBytes, "tiles",
+                                "a zone");
         }
         for (int32_t i = 0; i < count; ++i) {
             const int64_t recordStart = in.position();

@@ -1,13 +1,9 @@
 #include "worldfile/WorldReader.h"
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/EngineIO.h"
-#include "platform/FileNames.h"
+#include "platform/InputFile.h"
 
 namespace io {
 
@@ -343,19 +339,12 @@ WorldDescription readWorld(const std::vector<uint8_t>& bytes, const std::string&
 
 std::vector<uint8_t> readBytesFile(const std::string& path)
 {
-    // A folder opens as a stream on Linux and fails only at the first read, with the library's own words.
-    if (std::filesystem::is_directory(platform::pathOf(path))) {
-        throw WorldReadError(path + ": is a folder, not a world file");
+    try {
+        const std::string bytes = platform::readInputFile(path, platform::WorldFileInput);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    } catch (const platform::InputFileError& e) {
+        throw WorldReadError(e.what());
     }
-    std::ifstream file(platform::pathOf(path), std::ios::binary);
-    if (!file) {
-        throw WorldReadError(path + ": cannot open: " + std::strerror(errno));
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        throw WorldReadError(path + ": cannot read: " + std::strerror(errno));
-    }
-    return bytes;
 }
 
 WorldDescription readWorldFile(const std::string& path) { return readWorld(readBytesFile(path), path); }

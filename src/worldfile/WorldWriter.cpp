@@ -1,10 +1,8 @@
 #include "worldfile/WorldWriter.h"
-#include "platform/FileNames.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <stdexcept>
+
+#include "platform/OutputFile.h"
 
 namespace io {
 
@@ -189,15 +187,7 @@ std::vector<uint8_t> writeWorld(const WorldDescription& world, std::vector<size_
 
 void writeBytesFile(const std::vector<uint8_t>& bytes, const std::string& path)
 {
-    std::FILE* file = platform::openFile(path, "wb");
-    if (!file) {
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    }
-    const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-    const bool closed = std::fclose(file) == 0;
-    if (written != bytes.size() || !closed) {
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    }
+    platform::writeOutputFile(path, bytes.data(), bytes.size());
 }
 
 void writeWorldFile(const WorldDescription& world, const std::string& path) { writeBytesFile(writeWorld(world), path); }

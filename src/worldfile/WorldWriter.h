@@ -28,7 +28,8 @@ private:
 // the eight sections (nine entries).
 std::vector<uint8_t> writeWorld(const WorldDescription& world, std::vector<size_t>* sectionStarts = nullptr);
 void writeTexture(ByteWriter& out, const TextureRecord& texture);
-// Writes the file; throws std::runtime_error naming the path on failure.
+// Writes the file, checked through its close (platform/OutputFile.h: a failed
+// write leaves no partial file); throws std::runtime_error naming the path.
 void writeWorldFile(const WorldDescription& world, const std::string& path);
 void writeBytesFile(const std::vector<uint8_t>& bytes, const std::string& path);
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "worldgen/MaterialCatalogue.h"
 #include "platform/FileNames.h"
+#include "worldgen/MaterialCatalogue.h"
 
 namespace io {
 
@@ -16,16 +16,9 @@ constexpr double MaxCoordinate = 100000;
 
 }  // namespace
 
-LayoutJsonReader::LayoutJsonReader(const std::string& file)
-    : JsonFieldReader(file, platform::pathOf(file).parent_path())
+LayoutJsonReader::LayoutJsonReader(const std::string& file, const platform::InputKind& kind)
+    : JsonFieldReader(file, platform::pathOf(file).parent_path()), document(parseJsonFile(file, kind))
 {
-    const std::string text = readJsonText(file);
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        const JsonSyntaxProblem problem = jsonSyntaxProblem(text, e);
-        throw WorldJsonError(file + ": not valid JSON: " + problem.where + ": " + problem.what);
-    }
 }
 
 void LayoutJsonReader::expectStyleObject(const Json& value, const std::string& path,
@@ -43,6 +36,16 @@ double LayoutJsonReader::number(const Json& value, const std::string& path) cons
     const double v = value.get<double>();
     if (!std::isfinite(v) || std::fabs(v) > MaxCoordinate) {
         fail(path, value.dump() + " is beyond +-" + std::to_string(int(MaxCoordinate)));
+    }
+    return v;
+}
+
+double LayoutJsonReader::measure(const Json& value, const std::string& path) const
+{
+    const double v = number(value, path);
+    if (v * MeasureSteps != std::floor(v * MeasureSteps)) {
+        fail(path, value.dump() + " is not a whole number of sixteenths: sizes, positions and heights of rooms and "
+                                  "openings are multiples of 1/16 (0.0625), which every coordinate keeps exactly");
     }
     return v;
 }
@@ -101,8 +104,8 @@ ParticleSpot LayoutJsonReader::particle(const Json& value, const std::string& pa
 void LayoutJsonReader::readStyle(const Json& object, const std::string& path, RoomStyle& style, bool placedParticles) const
 {
     const auto has = [&](const char* key) { return object.contains(key); };
-    if (has("floorHeight")) style.floorHeight = number(object["floorHeight"], path + ".floorHeight");
-    if (has("ceilingHeight")) style.ceilingHeight = number(object["ceilingHeight"], path + ".ceilingHeight");
+    if (has("floorHeight")) style.floorHeight = measure(object["floorHeight"], path + ".floorHeight");
+    if (has("ceilingHeight")) style.ceilingHeight = measure(object["ceilingHeight"], path + ".ceilingHeight");
     if (style.ceilingHeight <= style.floorHeight) {
         char shown[80];
         std::snprintf(shown, sizeof shown, "%g is not above the floor (floorHeight %g)", style.ceilingHeight,

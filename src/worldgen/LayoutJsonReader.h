@@ -15,14 +15,21 @@ namespace io {
 // (colours["#ff8000"].ceilingHeight) and what is wrong (a WorldJsonError).
 class LayoutJsonReader : public JsonFieldReader {
 public:
-    // Parses the file; throws when it cannot be read or parsed.
-    explicit LayoutJsonReader(const std::string& file);
+    // Parses the file, a legend or a rooms description; throws when it cannot be read or parsed.
+    LayoutJsonReader(const std::string& file, const platform::InputKind& kind);
 
     const Json& root() const { return document; }
 
     // A number within +-100000: no honest room's heights and positions lie beyond.
     double number(const Json& value, const std::string& path) const;
     Point point(const Json& value, const std::string& path) const;  // [x, y, z]
+    // A number that places geometry (a room's size, position and heights, an
+    // opening's): a multiple of 1/MeasureSteps. Such values, their sums and
+    // the halves the builder takes stay exact in double and in the engine's
+    // single precision up to +-100000, so walls meet their portals exactly
+    // and no piece of a face is a sliver; other fractions are refused.
+    double measure(const Json& value, const std::string& path) const;
+    static constexpr double MeasureSteps = 16;
 
     // The fields a room's look is described with, wherever they are given
     // (a legend's colour, a room of a description): heights, textures, open

@@ -93,7 +93,9 @@ std::string MaterialCatalogue::checkTexture(const std::string& texture)
         return "\"" + texture + "\" is neither a built-in texture (" + builtInNames() + ") nor a .png file";
     }
     try {
-        const TextureRecord t = textureFromPng(texture);
+        // The header alone: every room naming a picture checks it, and the
+        // picture itself is read once, by the first surface that shows it.
+        const PngSize t = readPngSize(texture);
         const std::string problem = sizeProblem(t.width, t.height);
         return problem.empty() ? problem : texture + " " + problem;
     } catch (const PngError& e) {

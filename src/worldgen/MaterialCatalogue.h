@@ -31,7 +31,8 @@ public:
     // The built-in names, comma separated, for messages and help.
     static std::string builtInNames();
     // Empty when `texture` is a built-in name or a PNG that tiles can show
-    // (width 32, 64, 128, 256 or 512, height 1..512); otherwise what is wrong.
+    // (width 32, 64, 128, 256 or 512, height 1..512, from its header);
+    // otherwise what is wrong.
     static std::string checkTexture(const std::string& texture);
 
     // "ember", "fire", "fountain", "smoke", "fireflies", "orb": 2..7; -1 for anything else.

@@ -1,98 +1,25 @@
 #include "worldgen/PlanSketch.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <tuple>
 
-#include "picture/Png.h"
+#include "worldgen/PlanGrid.h"
+#include "worldgen/PlanReview.h"
 
 namespace io {
 
 namespace {
 
-constexpr int32_t NoArea = -1;
+constexpr int32_t NoArea = PlanGrid::NoArea;
 // An opening lower than this above the higher floor is left out: no one
 // walks through it.
 constexpr double MinOpeningHeight = 32;
 
-std::string colourName(uint32_t c)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", unsigned(c));
-    return text;
-}
-
-// The plan's cells, labelled by area (4-connected, one colour), areas
-// numbered in reading order of their first cell.
-struct Grid {
-    int32_t width = 0, height = 0;
-    std::vector<uint32_t> colour;  // per cell, 0xRRGGBB
-    std::vector<int32_t> area;     // per cell, NoArea for rock
-    std::vector<uint32_t> areaColour;
-
-    int32_t at(int32_t c, int32_t r) const
-    {
-        return c < 0 || r < 0 || c >= width || r >= height ? NoArea : area[size_t(r) * size_t(width) + size_t(c)];
-    }
-
-    void label()
-    {
-        area.assign(colour.size(), NoArea);
-        std::vector<size_t> stack;
-        for (size_t start = 0; start < colour.size(); ++start) {
-            if (colour[start] == SketchLegend::Rock || area[start] != NoArea) continue;
-            const int32_t id = int32_t(areaColour.size());
-            areaColour.push_back(colour[start]);
-            area[start] = id;
-            stack.push_back(start);
-            while (!stack.empty()) {
-                const size_t cell = stack.back();
-                stack.pop_back();
-                const int32_t c = int32_t(cell % size_t(width)), r = int32_t(cell / size_t(width));
-                const int32_t next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
-                for (const auto& n : next) {
-                    if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= height) continue;
-                    const size_t k = size_t(n[1]) * size_t(width) + size_t(n[0]);
-                    if (area[k] == NoArea && colour[k] == colour[start]) {
-                        area[k] = id;
-                        stack.push_back(k);
-                    }
-                }
-            }
-        }
-    }
-};
-
-Grid readGrid(const std::string& path)
-{
-    const PngSize size = readPngSize(path);
-    if (size.width > PlanSketch::MaxCells || size.height > PlanSketch::MaxCells) {
-        throw std::runtime_error(path + ": " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                                 " pixels; a plan is at most " + std::to_string(PlanSketch::MaxCells) + " x " +
-                                 std::to_string(PlanSketch::MaxCells) + " cells (one pixel a cell)");
-    }
-    const PngPicture picture = readPng(path, PngRead::Rgba);
-    Grid grid;
-    grid.width = picture.width;
-    grid.height = picture.height;
-    for (size_t p = 0; p + 3 < picture.pixels.size(); p += 4) {
-        const uint8_t* px = &picture.pixels[p];
-        // Transparent pixels are rock, as unpainted paper is.
-        grid.colour.push_back(px[3] < 128 ? SketchLegend::Rock : uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2]);
-    }
-    grid.label();
-    if (grid.areaColour.empty()) {
-        throw std::runtime_error(path + ": no room: every pixel is white (or transparent), which is solid rock; "
-                                        "paint rooms in any other colour");
-    }
-    return grid;
-}
-
 class Sketch {
 public:
-    Sketch(const Grid& grid, const SketchLegend& legend, double cell) : grid(grid), legend(legend), cell(cell) {}
+    Sketch(const PlanGrid& grid, const SketchLegend& legend, double cell) : grid(grid), legend(legend), cell(cell) {}
 
     RoomLayout run()
     {
@@ -123,8 +50,9 @@ private:
         for (size_t a = 0; a < areas; ++a) {
             LayoutRoom& room = layout.rooms[a];
             room.style = legend.styleFor(grid.areaColour[a]);
+            room.painted = grid.areaColour[a];
             const auto [firstC, firstR] = cells[a].front();
-            room.name = "the " + colourName(grid.areaColour[a]) + " room at column " + std::to_string(firstC) +
+            room.name = "the " + PlanGrid::colourName(grid.areaColour[a]) + " room at column " + std::to_string(firstC) +
                         ", row " + std::to_string(firstR);
             centres.push_back(centreCell(cells[a]));
             const auto [cc, cr] = centres.back();
@@ -261,7 +189,7 @@ private:
         layout.camera = {0, x(c) + cell / 2, z(r) - cell / 2, views[pick][0], views[pick][1]};
     }
 
-    const Grid& grid;
+    const PlanGrid& grid;
     const SketchLegend& legend;
     const double cell;
     RoomLayout layout;
@@ -270,10 +198,18 @@ private:
 
 }  // namespace
 
+PlanSketch::Sketched PlanSketch::sketch(const std::string& pngPath, const SketchLegend& legend, int32_t cell)
+{
+    const PlanGrid grid = PlanGrid::read(pngPath, MaxCells);
+    PlanReview::refuseSpecks(grid, legend, pngPath);
+    Sketched sketched{Sketch(grid, legend, cell).run(), {}};
+    sketched.warnings = PlanReview::warnings(grid, legend, sketched.layout, pngPath);
+    return sketched;
+}
+
 RoomLayout PlanSketch::read(const std::string& pngPath, const SketchLegend& legend, int32_t cell)
 {
-    const Grid grid = readGrid(pngPath);
-    return Sketch(grid, legend, cell).run();
+    return sketch(pngPath, legend, cell).layout;
 }
 
 }  // namespace io

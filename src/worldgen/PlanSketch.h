@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "worldgen/RoomLayout.h"
 #include "worldgen/SketchLegend.h"
@@ -21,9 +22,19 @@ public:
     static constexpr int32_t MaxCells = 256;  // per side
     static constexpr int32_t DefaultCell = 64;
 
+    // The rooms, and one line for each likely mistake of the painting
+    // (PlanReview), without the "warning:" a tool puts before it: what the
+    // tools print and a page can show.
+    struct Sketched {
+        RoomLayout layout;
+        std::vector<std::string> warnings;
+    };
+
     // Throws std::runtime_error naming the file: not a readable PNG, larger
     // than MaxCells (refused from its header, before its pixels are read),
-    // or without a room.
+    // without a room, or with rooms that are mostly specks.
+    static Sketched sketch(const std::string& pngPath, const SketchLegend& legend, int32_t cell = DefaultCell);
+    // The rooms alone.
     static RoomLayout read(const std::string& pngPath, const SketchLegend& legend, int32_t cell = DefaultCell);
 };
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "world/Limits.h"
 
 namespace io {
 
@@ -83,11 +87,21 @@ std::vector<Span> solidParts(double width, double height, const std::vector<Span
     return parts;
 }
 
+// The thinnest piece a face is cut into; see cutsAlong.
+constexpr double MinPiece = 1;
+
 // Stair treads rise by this much toward their far edge: a tread that is not
 // level gives the camera's floor probe a box of some height to hit.
 constexpr double TreadTilt = 1.0;
 
 }  // namespace
+
+ZoneTooLarge::ZoneTooLarge(int32_t zoneId)
+    : std::runtime_error("zone " + std::to_string(zoneId) + " would have more than the " +
+                         std::to_string(maxRecordCount) + " tiles a zone may have"),
+      zoneId(zoneId)
+{
+}
 
 Facing opposite(Facing f) {
     switch (f) {
@@ -128,16 +142,38 @@ void RoomBuilder::tile(int32_t zoneId, const Point (&corners)[4], const double (
     zone(zoneId).tiles.push_back(std::move(t));
 }
 
+std::vector<double> cutsAlong(double length, double size)
+{
+    if (!(size >= 1)) {
+        throw std::invalid_argument("a tile's texture is at least 1 texel each way, not " + std::to_string(size));
+    }
+    const double whole = std::floor(length / size);
+    const size_t count = size_t(whole) + (length - whole * size > 0 ? 1 : 0);
+    std::vector<double> cuts;
+    cuts.reserve(count + 1);
+    for (size_t i = 0; i < count; ++i) cuts.push_back(double(i) * size);
+    cuts.push_back(length);
+    // A last piece thinner than MinPiece shares the one before it: a sliver
+    // would be a tile whose corners meet once narrowed to single precision.
+    const size_t n = cuts.size();
+    if (n >= 3 && cuts[n - 1] - cuts[n - 2] < MinPiece) cuts[n - 2] = (cuts[n - 3] + cuts[n - 1]) / 2;
+    return cuts;
+}
+
 void RoomBuilder::quad(int32_t zoneId, const Point& origin, const Point& along, const Point& down, const Surface& s) {
     double la = length(along), ld = length(down);
     if (la <= 0.0 || ld <= 0.0) return;  // nothing to cover
     Point ua = scale(along, 1.0 / la), ud = scale(down, 1.0 / ld);
+    const std::vector<double> across = cutsAlong(la, s.textureWidth), rows = cutsAlong(ld, s.textureHeight);
+    ZoneRecord& z = zone(zoneId);
+    const size_t adding = (across.size() - 1) * (rows.size() - 1);
+    if (z.tiles.size() + adding > size_t(maxRecordCount)) throw ZoneTooLarge(zoneId);
     // One tile per texture-sized piece, each starting at texel (0, 0): the
     // light map of a tile is laid from its corner 0, so the texture must be too.
-    for (double t0 = 0.0; t0 < ld; t0 += s.textureHeight) {
-        double t1 = std::min(ld, t0 + s.textureHeight);
-        for (double s0 = 0.0; s0 < la; s0 += s.textureWidth) {
-            double s1 = std::min(la, s0 + s.textureWidth);
+    for (size_t j = 0; j + 1 < rows.size(); ++j) {
+        const double t0 = rows[j], t1 = rows[j + 1];
+        for (size_t i = 0; i + 1 < across.size(); ++i) {
+            const double s0 = across[i], s1 = across[i + 1];
             Point c0 = add(origin, add(scale(ua, s0), scale(ud, t0)));
             Point c1 = add(c0, scale(ua, s1 - s0));
             Point c3 = add(c0, scale(ud, t1 - t0));
@@ -166,20 +202,27 @@ void RoomBuilder::face(int32_t zoneId, const FaceRect& rect, const Surface& s, c
 }
 
 void RoomBuilder::portalPair(int32_t zoneA, int32_t zoneB, const FaceRect& rect) {
+    portal(zoneA, zoneB, rect);
+    FaceRect back = rect;
+    back.facing = opposite(rect.facing);
+    portal(zoneB, zoneA, back);
+}
+
+void RoomBuilder::portal(int32_t zoneId, int32_t target, const FaceRect& rect) {
+    const Frame f = frameOf(rect);
+    if (length(f.along) <= 0.0 || length(f.down) <= 0.0) return;
+    if (zone(zoneId).tiles.size() >= size_t(maxRecordCount)) throw ZoneTooLarge(zoneId);
+    // Never cut, whatever its size: a portal is one outline, with u and v spanning 0..1.
     Surface portal;
     portal.type = 3;
     portal.material = 0;
-    // Never cut: a portal is one outline, with u and v spanning 0..1.
-    portal.textureWidth = int32_t(rect.a1 - rect.a0);
-    portal.textureHeight = int32_t(rect.b1 - rect.b0);
-    size_t first = zone(zoneA).tiles.size();
-    face(zoneA, rect, portal);
-    zone(zoneA).tiles[first].targetZoneId = zoneB;
-    FaceRect back = rect;
-    back.facing = opposite(rect.facing);
-    first = zone(zoneB).tiles.size();
-    face(zoneB, back, portal);
-    zone(zoneB).tiles[first].targetZoneId = zoneA;
+    portal.textureWidth = 1;
+    portal.textureHeight = 1;
+    const Point c1 = add(f.origin, f.along);
+    const Point corners[4] = {f.origin, c1, add(c1, f.down), add(f.origin, f.down)};
+    const double texels[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    tile(zoneId, corners, texels, portal);
+    zone(zoneId).tiles.back().targetZoneId = target;
 }
 
 void RoomBuilder::room(int32_t zoneId, const Box& b, const Surface& walls, const Surface* floor,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,19 @@ struct Opening {
     Hole hole;
 };
 
+// A zone that would pass the engine's count of tiles per zone
+// (maxRecordCount, world/Limits.h): refused before its tiles are made.
+class ZoneTooLarge : public std::runtime_error {
+public:
+    explicit ZoneTooLarge(int32_t zoneId);
+    int32_t zoneId;
+};
+
+// The cuts of a length into pieces of at most `size` (>= 1) from 0: 0, size,
+// 2 size, ..., length; a last piece thinner than a unit is shared with the one
+// before it. Throws std::invalid_argument for a smaller size.
+std::vector<double> cutsAlong(double length, double size);
+
 // Builds zones out of faces: every face is cut into tiles no larger than its
 // texture, each with its corners in the order the engine expects (corner 0 top
 // left as seen, corner 1 along the first edge, corner 2 diagonally opposite),
@@ -79,7 +93,9 @@ public:
     void face(int32_t zoneId, const FaceRect& rect, const Surface& s, const std::vector<Hole>& holes = {});
     // A portal in zone a into zone b, seen from a as `rect` says, and its twin
     // in zone b into zone a, seen from the other side. Material 0: invisible.
+    // Each is one tile, whatever its size.
     void portalPair(int32_t zoneA, int32_t zoneB, const FaceRect& rect);
+    void portal(int32_t zoneId, int32_t target, const FaceRect& rect);
 
     // The inside of a box: four walls (with openings), and a floor and a
     // ceiling when given.

@@ -62,6 +62,7 @@ struct LayoutRoom {
     RoomStyle style;
     std::vector<GroundRect> footprint;  // not overlapping
     Point centre;                       // on the floor, inside the footprint
+    std::optional<uint32_t> painted;    // 0xRRGGBB, for a room of a painted plan
 };
 
 // A hole in the shared wall of two rooms, with a portal pair in it; the rect

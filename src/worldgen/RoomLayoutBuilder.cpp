@@ -7,7 +7,9 @@
 #include <tuple>
 
 #include "worldfile/FontSheet.h"
+#include "worldfile/PaintedColours.h"
 #include "worldgen/MaterialCatalogue.h"
+#include "world/Limits.h"
 
 namespace io {
 
@@ -47,13 +49,14 @@ bool sameWall(const FaceRect& run, const FaceRect& hole)
     return run.facing == hole.facing && run.plane == hole.plane && hole.a0 < run.a1 && hole.a1 > run.a0;
 }
 
-// The rect cut into pieces of at most size x size.
+// The rect cut into pieces of at most width x height, as faces are cut into tiles.
 std::vector<FaceRect> pieces(const FaceRect& r, double width, double height)
 {
+    const std::vector<double> across = cutsAlong(r.a1 - r.a0, width), up = cutsAlong(r.b1 - r.b0, height);
     std::vector<FaceRect> out;
-    for (double b = r.b0; b < r.b1; b += height) {
-        for (double a = r.a0; a < r.a1; a += width) {
-            out.push_back({r.facing, r.plane, a, std::min(a + width, r.a1), b, std::min(b + height, r.b1)});
+    for (size_t j = 0; j + 1 < up.size(); ++j) {
+        for (size_t i = 0; i + 1 < across.size(); ++i) {
+            out.push_back({r.facing, r.plane, r.a0 + across[i], r.a0 + across[i + 1], r.b0 + up[j], r.b0 + up[j + 1]});
         }
     }
     return out;
@@ -97,6 +100,7 @@ public:
         world.skyBox.skyZoneId = skyZone;
         if (opensToSky()) world.skyBox.materials = catalogue.sky();
         world.font = FontSheet::build();
+        keepPaintedColours();
         return std::move(world);
     }
 
@@ -162,6 +166,16 @@ private:
                 skyPortal(zone, {Facing::MinusY, s.ceilingHeight, g.x0, g.x1, g.z0, g.z1});
             }
         }
+    }
+
+    // A plan's rooms keep the colours they were painted in, for their plan.
+    void keepPaintedColours()
+    {
+        PaintedColours::Colours colours;
+        for (size_t r = 0; r < layout.rooms.size(); ++r) {
+            if (layout.rooms[r].painted) colours[zoneOf(r)] = *layout.rooms[r].painted;
+        }
+        if (!colours.empty()) world.trailingBytes = PaintedColours::encode(colours);
     }
 
     // One-way portals into the sky's zone: there is no zone to come back from.
@@ -292,7 +306,18 @@ std::vector<FaceRect> RoomLayoutBuilder::wallRuns(const std::vector<GroundRect>&
     return runs;
 }
 
-WorldDescription RoomLayoutBuilder::build(const RoomLayout& layout) { return Builder(layout).run(); }
+WorldDescription RoomLayoutBuilder::build(const RoomLayout& layout)
+{
+    try {
+        return Builder(layout).run();
+    } catch (const ZoneTooLarge& e) {
+        const size_t room = size_t(e.zoneId - 1);
+        const std::string name = room < layout.rooms.size() ? layout.rooms[room].name : "zone " + std::to_string(e.zoneId);
+        throw std::runtime_error(name + " needs more than the " + std::to_string(maxRecordCount) +
+                                 " tiles a zone may have (its floor, ceiling and walls are cut into tiles no larger "
+                                 "than their textures); make it smaller, or several rooms");
+    }
+}
 
 std::vector<std::string> RoomLayoutBuilder::tallSteps(const RoomLayout& layout)
 {

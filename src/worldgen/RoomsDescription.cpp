@@ -45,7 +45,7 @@ bool sharedWall(const GroundRect& a, const GroundRect& b, FaceRect& wall)
 
 class Reader {
 public:
-    explicit Reader(const std::string& path) : in(path) {}
+    explicit Reader(const std::string& path) : in(path, platform::RoomsInput) {}
 
     RoomLayout run()
     {
@@ -77,8 +77,8 @@ private:
         }
         const Json& position = in.array(in.field(value, path, "position"), path + ".position", 2);
         const Json& size = in.array(in.field(value, path, "size"), path + ".size", 2);
-        const double x = in.number(position[0], path + ".position[0]"), z = in.number(position[1], path + ".position[1]");
-        const double w = in.number(size[0], path + ".size[0]"), d = in.number(size[1], path + ".size[1]");
+        const double x = in.measure(position[0], path + ".position[0]"), z = in.measure(position[1], path + ".position[1]");
+        const double w = in.measure(size[0], path + ".size[0]"), d = in.measure(size[1], path + ".size[1]");
         if (w < 1 || d < 1) in.fail(path + ".size", "a room is at least 1 x 1 units, not " + number(w) + " x " + number(d));
         // A room open to the sky starts as a courtyard, lit by the sky.
         if (value.contains("open") && in.boolean(value["open"], path + ".open")) room.style = courtyardStyle();
@@ -107,9 +107,9 @@ private:
     // [a0, a1] of `width` centred on `centre` (default: the middle of lo..hi), within lo..hi.
     void place(const Json& value, const std::string& path, double lo, double hi, double defaultWidth, FaceRect& rect) const
     {
-        const double width = value.contains("width") ? in.number(value["width"], path + ".width")
+        const double width = value.contains("width") ? in.measure(value["width"], path + ".width")
                                                      : std::min(defaultWidth, hi - lo);
-        const double centre = value.contains("at") ? in.number(value["at"], path + ".at") : (lo + hi) / 2;
+        const double centre = value.contains("at") ? in.measure(value["at"], path + ".at") : (lo + hi) / 2;
         rect.a0 = centre - width / 2;
         rect.a1 = centre + width / 2;
         if (width < MinHole || rect.a0 < lo || rect.a1 > hi) {
@@ -133,7 +133,7 @@ private:
         place(value, path, o.rect.a0, o.rect.a1, DefaultDoorWidth, o.rect);
         o.rect.b0 = std::max(a.style.floorHeight, b.style.floorHeight);
         const double top = std::min(a.style.ceilingHeight, b.style.ceilingHeight);
-        const double height = value.contains("height") ? in.number(value["height"], path + ".height")
+        const double height = value.contains("height") ? in.measure(value["height"], path + ".height")
                                                        : std::min(DefaultDoorHeight, top - o.rect.b0);
         o.rect.b1 = o.rect.b0 + height;
         if (height < MinHole || o.rect.b1 > top) {
@@ -159,8 +159,8 @@ private:
         else in.fail(path + ".wall", "\"" + wall + "\" is not north, south, east or west");
         place(value, path, w.rect.a0, w.rect.a1, DefaultWindowWidth, w.rect);
         const double floor = room.style.floorHeight, ceiling = room.style.ceilingHeight;
-        w.rect.b0 = value.contains("bottom") ? in.number(value["bottom"], path + ".bottom") : floor + DefaultWindowSill;
-        w.rect.b1 = value.contains("top") ? in.number(value["top"], path + ".top") : w.rect.b0 + DefaultWindowHeight;
+        w.rect.b0 = value.contains("bottom") ? in.measure(value["bottom"], path + ".bottom") : floor + DefaultWindowSill;
+        w.rect.b1 = value.contains("top") ? in.measure(value["top"], path + ".top") : w.rect.b0 + DefaultWindowHeight;
         if (w.rect.b0 < floor || w.rect.b1 > ceiling || w.rect.b1 - w.rect.b0 < MinHole) {
             in.fail(path, "from " + number(w.rect.b0) + " to " + number(w.rect.b1) + " does not fit between the floor (" +
                               number(floor) + ") and the ceiling (" + number(ceiling) + ")");
@@ -222,6 +222,31 @@ private:
             c.dz = in.number(d[1], path + ".direction[1]");
             if (std::hypot(c.dx, c.dz) == 0) in.fail(path + ".direction", "is [0, 0]: no direction");
         }
+        if (!value.contains("position")) standBackFromParticles(c, g);
+    }
+
+    // Particles placed by default stand at the room's centre, where the
+    // camera would start inside the fire and see nothing of it: the camera
+    // steps back from the room's first particle system along its view, half
+    // way to the wall behind, and looks at it.
+    void standBackFromParticles(LayoutCamera& c, const GroundRect& g) const
+    {
+        const LayoutRoom& room = layout.rooms[c.room];
+        if (room.style.particles.empty()) return;
+        const ParticleSpot& spot = room.style.particles.front();
+        const double px = spot.atCentre ? room.centre.x : spot.position.x;
+        const double pz = spot.atCentre ? room.centre.z : spot.position.z;
+        const double length = std::hypot(c.dx, c.dz);
+        const double ux = c.dx / length, uz = c.dz / length;
+        // How far back the wall behind the spot lies, along the view.
+        double behind = 1e300;
+        if (ux > 0) behind = std::min(behind, (px - g.x0) / ux);
+        if (ux < 0) behind = std::min(behind, (px - g.x1) / ux);
+        if (uz > 0) behind = std::min(behind, (pz - g.z0) / uz);
+        if (uz < 0) behind = std::min(behind, (pz - g.z1) / uz);
+        if (!(behind > 0) || behind > 1e299) return;  // the spot lies on or outside the room's edge
+        c.x = px - ux * behind / 2;
+        c.z = pz - uz * behind / 2;
     }
 
     LayoutJsonReader in;

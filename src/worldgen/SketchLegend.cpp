@@ -37,16 +37,24 @@ RoomStyle SketchLegend::styleFor(uint32_t colour) const
     return given != styles.end() ? given->second : defaultFor(colour);
 }
 
+std::vector<uint32_t> SketchLegend::colours() const
+{
+    std::vector<uint32_t> list;
+    for (const auto& [colour, style] : styles) list.push_back(colour);
+    return list;
+}
+
 SketchLegend SketchLegend::read(const std::string& path)
 {
-    const LayoutJsonReader in(path);
+    const LayoutJsonReader in(path, platform::LegendInput);
     const Json& root = in.root();
     in.expectObject(root, "", {}, {"doorWidth", "doorHeight", "colours"});
     SketchLegend legend;
+    legend.file = path;
     for (auto [key, size] : {std::pair<const char*, double*>{"doorWidth", &legend.doorWidth},
                              {"doorHeight", &legend.doorHeight}}) {
         if (!root.contains(key)) continue;
-        *size = in.number(root[key], key);
+        *size = in.measure(root[key], key);
         if (*size < MinDoor || *size > MaxDoor) {
             in.fail(key, root[key].dump() + " is not within " + std::to_string(int(MinDoor)) + ".." +
                              std::to_string(int(MaxDoor)));
@@ -67,7 +75,7 @@ SketchLegend SketchLegend::read(const std::string& path)
             style.door = true;
             style.ceilingHeight = style.floorHeight + legend.doorHeight;
             if (it.value().contains("floorHeight")) {
-                style.ceilingHeight = in.number(it.value()["floorHeight"], where + ".floorHeight") + legend.doorHeight;
+                style.ceilingHeight = in.measure(it.value()["floorHeight"], where + ".floorHeight") + legend.doorHeight;
             }
         }
         in.readStyle(it.value(), where, style, false);

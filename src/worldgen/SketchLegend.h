@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "worldgen/RoomLayout.h"
 
@@ -25,10 +26,15 @@ public:
 
     // The look of areas painted in this colour (0xRRGGBB).
     RoomStyle styleFor(uint32_t colour) const;
+    // The colours the legend gives a look, in increasing order.
+    std::vector<uint32_t> colours() const;
+    bool names(uint32_t colour) const { return styles.count(colour) != 0; }
 
     // Openings are at most this wide, and this high above the higher floor.
     double doorWidth = 128;
     double doorHeight = 128;
+    // The file it was read from; empty for the built-in legend.
+    std::string file;
 
 private:
     static RoomStyle defaultFor(uint32_t colour);

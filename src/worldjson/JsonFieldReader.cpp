@@ -4,35 +4,24 @@
 #include <cctype>
 #include <cstdint>
 
+#include "cli/CommandLine.h"
+
 namespace io {
 
 namespace {
 
+// The longest field name a did-you-mean is looked for: twice the longest known one.
+constexpr size_t MaxSuggestedLength = 64;
+
+// A name for a message: one of a million letters is shown by its start.
+std::string shownName(const std::string& name)
+{
+    return name.size() > 60 ? name.substr(0, 57) + "..." : name;
+}
+
 bool listed(const std::string& key, const std::vector<const char*>& keys)
 {
     return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
-}
-
-// Letters inserted, removed, changed or swapped with their neighbour to
-// turn a into b, ignoring case.
-size_t editDistance(const std::string& a, const std::string& b)
-{
-    const auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
-    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i) {
-        for (size_t j = 0; j <= b.size(); ++j) {
-            if (i == 0 || j == 0) {
-                d[i][j] = i + j;
-                continue;
-            }
-            const bool same = lower(a[i - 1]) == lower(b[j - 1]);
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
-            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1])) {
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            }
-        }
-    }
-    return d[a.size()][b.size()];
 }
 
 // "; did you mean "transparentKey"?" for the known name nearest to an
@@ -40,13 +29,17 @@ size_t editDistance(const std::string& a, const std::string& b)
 std::string suggestion(const std::string& unknown, const Json& object, const std::vector<const char*>& required,
                        const std::vector<const char*>& optional)
 {
+    // The distance table grows with the name's length times the known name's:
+    // a name this long is no slip of a known one, and is not compared.
+    const bool comparable = unknown.size() <= MaxSuggestedLength;
     const char* best = nullptr;
     size_t bestDistance = SIZE_MAX;
     std::string known;
     for (const auto* list : {&required, &optional}) {
         for (const char* name : *list) {
             known += (known.empty() ? "" : ", ") + std::string(name);
-            const size_t distance = editDistance(unknown, name) + (object.contains(name) ? 1 : 0);
+            const size_t distance =
+                comparable ? cli::editDistance(unknown, name) + (object.contains(name) ? 1 : 0) : SIZE_MAX;
             if (distance < bestDistance) {
                 best = name;
                 bestDistance = distance;
@@ -75,7 +68,7 @@ void JsonFieldReader::expectObject(const Json& value, const std::string& path, c
     }
     for (auto it = value.begin(); it != value.end(); ++it) {
         if (!listed(it.key(), required) && !listed(it.key(), optional)) {
-            fail(path, "unknown field \"" + it.key() + "\"" + suggestion(it.key(), value, required, optional));
+            fail(path, "unknown field \"" + shownName(it.key()) + "\"" + suggestion(it.key(), value, required, optional));
         }
     }
     for (const char* key : required) {

@@ -1,14 +1,13 @@
 #include "worldjson/WorldJson.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "picture/Png.h"
 #include "platform/FileNames.h"
+#include "platform/OutputFile.h"
 
 namespace io {
 
@@ -47,6 +46,19 @@ public:
         return stem + "-" + kind + "-" + number + ".png";
     }
     std::string fontName() const { return stem + "-font.png"; }
+    // The PNGs a dump of the world writes: one per picture with pixels.
+    std::vector<std::string> all(const WorldDescription& world) const
+    {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < world.textures.size(); ++i) {
+            if (!world.textures[i].pixels.empty()) out.push_back(name("texture", i));
+        }
+        for (size_t i = 0; i < world.sprites.size(); ++i) {
+            if (!world.sprites[i].pixels.empty()) out.push_back(name("sprite", i));
+        }
+        if (!world.font.pixels.empty()) out.push_back(fontName());
+        return out;
+    }
     std::string pathOf(const std::string& name) const { return platform::utf8Of(folder / platform::pathOf(name)); }
 
 private:
@@ -309,11 +321,16 @@ bool decodeDouble(const json& value, double& out)
 void dumpWorld(const WorldDescription& world, const std::string& jsonPath)
 {
     const PictureNames names(jsonPath);
-    // The description's folder is made on demand, as a user naming a new one expects.
-    const std::filesystem::path folder = platform::pathOf(jsonPath).parent_path();
-    std::error_code failed;
-    if (!folder.empty() && !std::filesystem::create_directories(folder, failed) && failed) {
-        throw WorldJsonError(platform::utf8Of(folder) + ": cannot make the folder: " + failed.message());
+    // Every file of the dump is checked before the first is written: one of
+    // them may be the world being dumped (its folder is made on demand, as a
+    // user naming a new one expects).
+    try {
+        platform::checkOutputPath(jsonPath);
+        for (const std::string& picture : names.all(world)) {
+            platform::checkOutputPath(names.pathOf(picture));
+        }
+    } catch (const platform::OutputFileError& e) {
+        throw WorldJsonError(e.what());
     }
     std::string text;
     try {
@@ -324,11 +341,10 @@ void dumpWorld(const WorldDescription& world, const std::string& jsonPath)
         throw WorldJsonError(jsonPath + ": " + e.what());
     }
     text += "\n";
-    std::ofstream file(platform::pathOf(jsonPath), std::ios::binary);
-    file << text;
-    file.close();
-    if (!file) {
-        throw WorldJsonError(jsonPath + ": cannot write: " + std::strerror(errno));
+    try {
+        platform::writeOutputFile(jsonPath, text.data(), text.size());
+    } catch (const platform::OutputFileError& e) {
+        throw WorldJsonError(e.what());
     }
 }
 

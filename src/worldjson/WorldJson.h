@@ -6,6 +6,7 @@
 #include <string>
 
 #include "picture/Png.h"
+#include "platform/InputFile.h"
 #include "worldfile/WorldDescription.h"
 
 namespace io {
@@ -39,18 +40,40 @@ WorldDescription buildWorld(const std::string& jsonPath);
 // alpha is below 128.
 TextureRecord textureFromPicture(const PngPicture& picture, int32_t transparentKey);
 
-// The JSON document in a file. A syntax error is reported with the file, the
-// line and column, and the problem in plain words.
-Json parseJsonFile(const std::string& path);
-
-// The text of a JSON file; a folder or a file that cannot be opened throws.
-std::string readJsonText(const std::string& path);
-// Where in `text` a syntax error lies ("line 2, column 18") and what it is,
+// Where in a JSON text a problem lies ("line 2, column 18") and what it is,
 // in words a world maker reads without knowing the parser.
 struct JsonSyntaxProblem {
     std::string where, what;
 };
-JsonSyntaxProblem jsonSyntaxProblem(const std::string& text, const Json::parse_error& error);
+class JsonSyntaxError : public std::runtime_error {
+public:
+    explicit JsonSyntaxError(JsonSyntaxProblem problem)
+        : std::runtime_error(problem.where + ": " + problem.what), problem(std::move(problem))
+    {
+    }
+    JsonSyntaxProblem problem;
+};
+
+// The most arrays and objects a JSON file of ours may nest in one another.
+// The deepest description nests 5; a document nested a million deep would
+// end the stack of whatever recurses over it.
+constexpr size_t MaxJsonDepth = 100;
+
+// The JSON document in `text`. Objects of any number of fields are read in
+// time linear in them. A syntax error, nesting past MaxJsonDepth and a number
+// beyond the double's range throw JsonSyntaxError.
+Json parseJsonText(const std::string& text);
+
+// The JSON document in a file of `kind` (its size bounded, platform/InputFile.h).
+// A syntax error is reported as "FILE: line L, column C: not valid JSON: ...".
+Json parseJsonFile(const std::string& path, const platform::InputKind& kind);
+
+// The text of a JSON file of `kind`; a folder, a device, a file past the
+// kind's size or one that cannot be opened throws.
+std::string readJsonText(const std::string& path, const platform::InputKind& kind);
+// The problem the parser reports after reading `charactersRead` characters
+// (the offending one included), with the parser's own message.
+JsonSyntaxProblem jsonSyntaxProblem(const std::string& text, size_t charactersRead, const std::string& message);
 
 // A float64 field as JSON: finite values as numbers (written so that they read
 // back to the same bits), infinities as "inf" / "-inf", the default quiet NaN

@@ -346,7 +346,7 @@ void readList(const DescriptionReader& in, const json& document, const char* key
 
 WorldDescription buildWorld(const std::string& jsonPath)
 {
-    const json document = parseJsonFile(jsonPath);
+    const json document = parseJsonFile(jsonPath, platform::DescriptionInput);
     const DescriptionReader in(jsonPath, platform::pathOf(jsonPath).parent_path());
     in.expectObject(document, "",
                     {"textures", "materials", "zones", "camera", "lightZones", "skyBox", "animations", "sprites",

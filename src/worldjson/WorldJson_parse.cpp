@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 #include "worldjson/WorldJson.h"
-#include "platform/FileNames.h"
+
+#include "platform/InputFile.h"
 
 namespace io {
 
@@ -103,44 +106,195 @@ std::string plainProblem(const std::string& text, size_t offset, const std::stri
     return "found " + unexpected + (expected.empty() ? std::string() : " where " + plainExpected(expected) + " belongs");
 }
 
+
+// "line 2, column 18" of the character at `offset`.
+std::string placeOf(const std::string& text, size_t offset)
+{
+    offset = std::min(offset, text.size());
+    const size_t newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+    const size_t lineStart = newline == std::string::npos ? 0 : newline + 1;
+    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(offset), '\n'));
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+// A token for a message: a number of a million digits is shown by its start.
+std::string shortened(const std::string& token)
+{
+    return token.size() > 40 ? token.substr(0, 37) + "..." : token;
+}
+
+// Where in `text` (valid JSON up to there) an array or object first opens
+// `depth` levels deep.
+size_t offsetOfDepth(const std::string& text, size_t depth)
+{
+    size_t open = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++open == depth) return i;
+        } else if (c == ']' || c == '}') {
+            --open;
+        }
+    }
+    return text.size();
+}
+
+// The library's own document reader, but with its two costs bounded: a field
+// is found by a hash of the object's names instead of a search of them (so
+// an object of many fields is read in time linear in them, not in their
+// square), and nesting stops at MaxJsonDepth (the library's printing and
+// comparing recurse, and a document a million deep would end the stack).
+// A field given twice keeps its first place and its last value, as the
+// library's own reader does. The parse stops at the first error, which is
+// kept with where it lies.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(Json& root) : root(root) {}
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(Json::number_integer_t value) { return add(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return add(value); }
+    bool string(Json::string_t& value) { return add(std::move(value)); }
+    bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(Json::string_t& name)
+    {
+        auto& members = static_cast<Json::object_t::Container&>(containers.back()->get_ref<Json::object_t&>());
+        const auto [known, fresh] = fieldIndex.back().try_emplace(name, members.size());
+        if (fresh) {
+            members.emplace_back(std::move(name), nullptr);
+            field = &members.back().second;
+        } else {
+            field = &members[known->second].second;
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& error)
+    {
+        errorPosition = position;
+        errorMessage = error.what();
+        token = lastToken;
+        // 406: a number beyond the double's range, the one error the
+        // library reports without a place.
+        overflow = error.id == 406;
+        return false;
+    }
+
+    bool tooDeep = false;
+    bool overflow = false;
+    size_t errorPosition = 0;
+    std::string errorMessage;
+    std::string token;
+
+private:
+    Json* place(Json&& value)
+    {
+        if (containers.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        Json& parent = *containers.back();
+        if (parent.is_array()) {
+            auto& elements = parent.get_ref<Json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        *field = std::move(value);
+        return field;
+    }
+    bool add(Json&& value)
+    {
+        place(std::move(value));
+        return true;
+    }
+    bool open(Json&& container)
+    {
+        if (containers.size() >= MaxJsonDepth) {
+            tooDeep = true;
+            return false;
+        }
+        containers.push_back(place(std::move(container)));
+        if (containers.back()->is_object()) fieldIndex.emplace_back();
+        return true;
+    }
+    bool close()
+    {
+        if (containers.back()->is_object()) fieldIndex.pop_back();
+        containers.pop_back();
+        return true;
+    }
+
+    Json& root;
+    // The arrays and objects open now, innermost last: each is the last
+    // element of the one before, which grows no further while it is open,
+    // so the pointers stay good.
+    std::vector<Json*> containers;
+    std::vector<std::unordered_map<std::string, size_t>> fieldIndex;  // per open object
+    Json* field = nullptr;  // where the value after the last name goes
+};
+
 }  // namespace
 
-std::string readJsonText(const std::string& path)
+std::string readJsonText(const std::string& path, const platform::InputKind& kind)
 {
-    if (std::filesystem::is_directory(platform::pathOf(path))) {
-        throw WorldJsonError(path + ": is a folder, not a JSON description");
+    std::string text;
+    try {
+        text = platform::readInputFile(path, kind);
+    } catch (const platform::InputFileError& e) {
+        throw WorldJsonError(e.what());
     }
-    std::ifstream file(platform::pathOf(path), std::ios::binary);
-    if (!file) {
-        throw WorldJsonError(path + ": cannot open: " + std::strerror(errno));
-    }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (startsAsWorldFile(text)) {
         throw WorldJsonError(path + ": is a world file, not a JSON description; corvane-world dump writes its description");
     }
     return text;
 }
 
-JsonSyntaxProblem jsonSyntaxProblem(const std::string& text, const Json::parse_error& error)
+JsonSyntaxProblem jsonSyntaxProblem(const std::string& text, size_t charactersRead, const std::string& message)
 {
-    // byte counts the characters read, the offending one included.
-    const size_t offset = error.byte == 0 ? 0 : std::min<size_t>(error.byte - 1, text.size());
-    const size_t newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
-    const size_t lineStart = newline == std::string::npos ? 0 : newline + 1;
-    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(offset), '\n'));
-    const size_t column = offset - lineStart + 1;
-    return {"line " + std::to_string(line) + ", column " + std::to_string(column),
-            plainProblem(text, offset, error.what())};
+    return {placeOf(text, charactersRead == 0 ? 0 : charactersRead - 1),
+            plainProblem(text, std::min(charactersRead == 0 ? 0 : charactersRead - 1, text.size()), message)};
 }
 
-Json parseJsonFile(const std::string& path)
+Json parseJsonText(const std::string& text)
 {
-    const std::string text = readJsonText(path);
+    Json document;
+    DocumentBuilder builder(document);
+    if (Json::sax_parse(text, &builder)) {
+        return document;
+    }
+    if (builder.tooDeep) {
+        throw JsonSyntaxError({placeOf(text, offsetOfDepth(text, MaxJsonDepth + 1)),
+                               "arrays and objects nested more than " + std::to_string(MaxJsonDepth) +
+                                   " deep; no description needs so many"});
+    }
+    if (builder.overflow) {
+        throw JsonSyntaxError({placeOf(text, builder.errorPosition - std::min(builder.errorPosition, builder.token.size())),
+                               "the number " + shortened(builder.token) +
+                                   " is too large: numbers lie within about +-1.8e308"});
+    }
+    throw JsonSyntaxError(jsonSyntaxProblem(text, builder.errorPosition, builder.errorMessage));
+}
+
+Json parseJsonFile(const std::string& path, const platform::InputKind& kind)
+{
+    const std::string text = readJsonText(path, kind);
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        const JsonSyntaxProblem problem = jsonSyntaxProblem(text, e);
-        throw WorldJsonError(path + ": " + problem.where + ": not valid JSON: " + problem.what);
+        return parseJsonText(text);
+    } catch (const JsonSyntaxError& e) {
+        throw WorldJsonError(path + ": " + e.problem.where + ": not valid JSON: " + e.problem.what);
     }
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -7,6 +11,7 @@
 #include "host/KeyBindings.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
+#include "support/TempFiles.h"
 
 namespace {
 
@@ -115,7 +120,41 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"window = 40000x800", "WIDTHxHEIGHT"}, LineCase{"window = -5x800", "WIDTHxHEIGHT"},
                       LineCase{"mouse-turn = 0", "mouse-turn"}, LineCase{"mouse-turn = 4px", "mouse-turn"},
                       LineCase{"bind W = fly", "fly"}, LineCase{"bind Hyper+W = quit", "Hyper+W"},
-                      LineCase{"colour = blue", "unknown setting"}, LineCase{"scale integer", "name = value"}));
+                      LineCase{"colour = blue", "unknown setting"}, LineCase{"scale integer", "name = value"},
+                      LineCase{"bind = quit", "bind needs the key it binds"}));
+
+// A config that is no regular file (a named pipe would block the window
+// before it opens, a device would be read until memory runs out) or that
+// cannot be read is named in one line; the defaults stay.
+TEST(Config, ANamedPipeOrAFolderIsNamedAndTheDefaultsKept)
+{
+    const std::string pipe = testsupport::tempPath("corvane.conf");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = testsupport::tempPath("folder.conf");
+    std::filesystem::create_directory(folder);
+    for (const auto& [path, what] : {std::pair{pipe, "is a named pipe (FIFO), not a config file"},
+                                     std::pair{folder, "is a folder, not a config file"},
+                                     std::pair{std::string("/dev/zero"), "is a device, not a config file"}}) {
+        Settings settings;
+        ::testing::internal::CaptureStderr();
+        host::loadConfig(path, settings);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "corvane: " + path + ": " + what + "; the defaults are used\n");
+        EXPECT_EQ(settings.window.vsync, Settings{}.window.vsync);
+    }
+}
+
+// A value is echoed whole, its control characters shown: a NUL byte once cut the line.
+TEST(Config, AValueWithANulByteIsEchoedWhole)
+{
+    const std::string path = testsupport::tempPath("nul.conf");
+    std::ofstream(path, std::ios::binary) << std::string("scale = a\0b\n", 12);
+    Settings settings;
+    ::testing::internal::CaptureStderr();
+    host::loadConfig(path, settings);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("not \"a\\x00b\""), std::string::npos) << err;
+}
 
 TEST(Config, GoodLinesSetTheWindowAndTheKeys)
 {

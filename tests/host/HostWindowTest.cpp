@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
+#include "engine/Map.h"
 #include "host/Host.h"
 #include "picture/Png.h"
 #include "platform/Clock.h"
@@ -320,6 +322,93 @@ TEST(HostMouse, TheHeldRightButtonTurnsByWholeStepsAtMostEightAFrame)
         EXPECT_NEAR(turned.x, expected.x, 1e-5f) << c.what;
         EXPECT_NEAR(turned.z, expected.z, 1e-5f) << c.what;
     }
+}
+
+// A pictures folder given relative to the working folder: the line names
+// the file by its whole path, where a person can find it from anywhere.
+TEST_F(HostWindow, AScreenshotIsNamedByItsWholePath)
+{
+    const ScopedConfig config("");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(config.pictures().parent_path());
+    ::setenv("XDG_PICTURES_DIR", "pictures", 1);
+    window.postKey(platform::VK_SNAPSHOT, true);
+    testing::internal::CaptureStderr();
+    const int exitCode = host::hostMain({worldFile}, window);
+    const std::vector<std::string> lines = hostLines(testing::internal::GetCapturedStderr());
+    std::filesystem::current_path(before);
+    EXPECT_EQ(exitCode, host::ExitClosed);
+    std::vector<std::string> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(config.pictures())) {
+        saved.push_back("corvane: saved the frame as " + entry.path().string());
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(lines, saved);
+    EXPECT_EQ(lines.front().find("corvane: saved the frame as /"), 0u) << lines.front();
+}
+
+// A plan painted in rows of letters: 'R' and 'G' two rooms, '.' rock.
+void paintPlan(const std::string& path, const std::vector<std::string>& rows)
+{
+    std::vector<uint8_t> rgb;
+    for (const std::string& row : rows) {
+        for (char c : row) {
+            const std::vector<uint8_t> colour = c == 'R' ? std::vector<uint8_t>{200, 60, 60}
+                                                : c == 'G' ? std::vector<uint8_t>{60, 160, 60}
+                                                           : std::vector<uint8_t>{255, 255, 255};
+            rgb.insert(rgb.end(), colour.begin(), colour.end());
+        }
+    }
+    io::writeRgbPng(path, int32_t(rows[0].size()), int32_t(rows.size()), rgb);
+}
+
+// corvane --watch PLAN.png walks the plan as it is painted: a save with a
+// room more is loaded with the camera where it stood (its zone is still
+// there), and a save that is no plan keeps the world that was there.
+TEST_F(HostWindow, WatchMakesThePlanAgainWhenItIsSavedKeepingTheCamera)
+{
+    const ScopedConfig config("");
+    const std::string plan = (config.pictures() / "plan.png").string();
+    paintPlan(plan, {"RRGG", "RRGG"});
+    const auto ticks = [&](int count) {
+        for (int i = 0; i < count; ++i) window.postTimer(host::FrameTimerId);
+    };
+    size_t zones = 0;
+    Vec walkedTo;
+    const auto look = [&] {
+        zones = Canvas3D::instance()->engine->map->zones.size();
+        walkedTo = Canvas3D::instance()->engine->camera->getPosition();
+    };
+    window.postKey(platform::VK_UP, true);
+    ticks(3);
+    window.postKey(platform::VK_UP, false);
+    window.postProbe(look);
+    // Saved as paint programs save, a new file put in the old one's place
+    // (this process has read the old one, and writes over no file it read).
+    window.postProbe([&] {
+        paintPlan(plan + ".saving", {"RRGG..", "RRGGRR", "....RR"});
+        std::filesystem::rename(plan + ".saving", plan);
+    });
+    ticks(60);   // two looks: changed, then settled
+    size_t zonesAfter = 0;
+    Vec standsAt;
+    window.postProbe([&] {
+        zonesAfter = Canvas3D::instance()->engine->map->zones.size();
+        standsAt = Canvas3D::instance()->engine->camera->getPosition();
+        std::ofstream(plan) << "not a picture any more";
+    });
+    ticks(60);
+    size_t zonesAtLast = 0;
+    window.postProbe([&] { zonesAtLast = Canvas3D::instance()->engine->map->zones.size(); });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host::hostMain({"--watch", plan}, window), host::ExitClosed);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(zones, 2u) << err;
+    EXPECT_EQ(zonesAfter, 3u) << err;
+    EXPECT_EQ(standsAt.x, walkedTo.x);
+    EXPECT_EQ(standsAt.z, walkedTo.z);
+    EXPECT_EQ(zonesAtLast, 3u) << "a broken save keeps the world";
+    EXPECT_NE(err.find("corvane: loaded again: " + plan), std::string::npos) << err;
 }
 
 TEST_F(HostWindow, PrintScreenSavesTheFrameAsAPngInThePicturesFolderAndSaysWhere)

@@ -50,6 +50,45 @@ TEST(RoomsDescription, AWindowInASharedWallLooksIntoTheNextRoom)
     EXPECT_EQ(iotest::errorFindings(world), std::vector<std::string>{});
 }
 
+// Without a position the camera would start at the room's centre, inside
+// the fire placed there by default: it stands half way between the room's
+// first particle system and the wall behind, looking at it.
+struct CameraCase {
+    const char* name;
+    const char* room;    // the first room's fields after its name and position
+    const char* camera;  // the camera object
+    double x, z, dx, dz;
+};
+
+void PrintTo(const CameraCase& c, std::ostream* out) { *out << c.name; }
+
+class CameraStart : public ::testing::TestWithParam<CameraCase> {};
+
+TEST_P(CameraStart, LooksAtTheRoomsParticles)
+{
+    const CameraCase& c = GetParam();
+    const io::WorldDescription world = roomsWorld(std::string(R"({"rooms": [{ "name": "a", "position": [0, 0], )") +
+                                                  c.room + "}], \"camera\": " + c.camera + "}");
+    EXPECT_EQ(world.camera.zone, 1);
+    EXPECT_EQ(world.camera.position[0], c.x);
+    EXPECT_EQ(world.camera.position[2], c.z);
+    EXPECT_EQ(world.camera.direction[0], c.dx);
+    EXPECT_EQ(world.camera.direction[2], c.dz);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, CameraStart,
+    ::testing::Values(
+        CameraCase{"DeepRoomWithAFire", R"("size": [256, 512], "particles": [{"type": "fire"}])", "{}", 128, 128, 0, 1},
+        CameraCase{"WideRoomWithAFire", R"("size": [512, 256], "particles": [{"type": "fire"}])", "{}", 128, 128, 1, 0},
+        CameraCase{"PlacedFountainSeenFromTheNorth",
+                   R"("size": [256, 512], "particles": [{"type": "fountain", "position": [64, 40, 400]}])",
+                   R"({"direction": [0, -1]})", 64, 456, 0, -1},
+        CameraCase{"NoParticlesTheCentre", R"("size": [256, 512])", "{}", 128, 256, 0, 1},
+        CameraCase{"APositionGivenIsKept", R"("size": [256, 512], "particles": [{"type": "fire"}])",
+                   R"({"position": [200, 300]})", 200, 300, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct StepCase {
     double floorB;
     size_t warnings;
@@ -107,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, BadRoomDescriptions,
     ::testing::Values(
         BadRooms{"NoRooms", R"({"rooms": []})", "rooms", "no room"},
-        BadRooms{"TrailingComma", R"({"rooms": [1,]})", "not valid JSON",
-                 "line 1, column 14: a comma before ']' has nothing after it"},
+        BadRooms{"TrailingComma", R"({"rooms": [1,]})", "line 1, column 14",
+                 "not valid JSON: a comma before ']' has nothing after it"},
         BadRooms{"Overlapping",
                  R"({"rooms": [ { "name": "a", "position": [0, 0], "size": [256, 256] },
                                { "name": "b", "position": [128, 0], "size": [256, 256] } ]})",

@@ -64,7 +64,7 @@ TEST(SketchLegend, JsonSyntaxErrorNamesTheFile)
 {
     iotest::TempFolder folder;
     const std::string path = writeLegend(folder, "{\"colours\": {,}}");
-    iotest::expectRefusal([&] { io::SketchLegend::read(path); }, path + ": not valid JSON: ", "");
+    iotest::expectRefusal([&] { io::SketchLegend::read(path); }, path + ": line ", "not valid JSON: ");
 }
 
 // Heights, a PNG texture, particles and a door colour, in a world that

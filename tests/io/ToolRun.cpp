@@ -48,7 +48,9 @@ std::vector<DocBlock> docBlocks(const std::filesystem::path& markdown)
     std::string line;
     DocBlock* open = nullptr;
     while (std::getline(file, line)) {
-        if (line.rfind("```", 0) != 0) {
+        // A fence may be indented, inside a list item.
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos || line.compare(indent, 3, "```") != 0) {
             if (open) {
                 open->text += line + "\n";
             }
@@ -58,7 +60,7 @@ std::vector<DocBlock> docBlocks(const std::filesystem::path& markdown)
             open = nullptr;
             continue;
         }
-        std::istringstream info(line.substr(3));
+        std::istringstream info(line.substr(indent + 3));
         DocBlock block;
         info >> block.language >> block.file;
         blocks.push_back(block);

@@ -17,8 +17,9 @@ ToolRun runTool(const std::filesystem::path& folder, const std::string& command)
 // Whether the programs were built beside the tests.
 bool toolsBuilt();
 
-// The fenced blocks of a Markdown file, in order: ```sh blocks (commands) and
-// ```json NAME blocks (the file NAME, as a reader would save it).
+// The fenced blocks of a Markdown file, in order, indented or not: ```sh
+// blocks (commands) and ```json NAME blocks (the file NAME, as a reader would
+// save it); lines keep their indentation.
 struct DocBlock {
     std::string language;
     std::string file;

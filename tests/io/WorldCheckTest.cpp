@@ -62,7 +62,7 @@ const Broken brokenWorlds[] = {
     {"particle origin", io::Severity::Error, [](auto& w) { w.systems[0].origin[2] = INFINITY; }, "particleSystems[0].origin[2]",
      "not a finite number within +-1e6"},
     {"sky zone", io::Severity::Warning, [](auto& w) { w.skyBox.skyZoneId = 9; }, "skyBox.skyZoneId",
-     "zone id 9 is neither a zone nor a portal's target"},
+     "no room is open to the sky: the sky's zone id 9 is neither a zone nor a portal's target"},
     {"texture width", io::Severity::Error,
      [](auto& w) {
          w.textures[0].width = 100;
@@ -74,7 +74,7 @@ const Broken brokenWorlds[] = {
          w.textures[0].height = 600;
          w.textures[0].pixels.resize(64 * 600);
      },
-     "textures[0]", "height 600 is not 1..512"},
+     "textures[0]", "64 x 600 texels, more than the 512 x 512 a tile's texture may have, but zones[0].tiles[0] shows it"},
     {"sky texture size", io::Severity::Error, [](auto& w) { w.skyBox.materials[0] = 0; }, "skyBox.materials.left",
      "texture 0 is 64 x 64; a sky face spans 512 x 512 texels"},
     {"tile beyond its texture", io::Severity::Error,

@@ -67,7 +67,7 @@ const BrokenDescription brokenDescriptions[] = {
      "allows no comma after the last element\n",
      nullptr, 0, 0, ""},
     {"harmless sky id", [](auto& d, auto&) { d["skyBox"]["skyZoneId"] = 99; }, nullptr, 0, "", nullptr, 0, 1,
-     "warning: w.dat: skyBox.skyZoneId: zone id 99 is neither a zone nor a portal's target; the sky is never drawn\n"},
+     "warning: w.dat: skyBox.skyZoneId: no room is open to the sky: the sky's zone id 99 is neither a zone nor a portal's target, so the sky is never drawn\n"},
     {"isolated room",
      [](auto& d, auto&) {
          io::Json floor = d["zones"][1]["tiles"][0];
@@ -165,7 +165,7 @@ const CommandCase commandCases[] = {
      "eye height 50: the camera cannot walk up it, and floats when it walks down\n",
      "r.dat"},
     {"corvane-world large 3 -o l.dat && corvane-world check l.dat", 0,
-     "warning: l.dat: skyBox.skyZoneId: zone id 0 is neither a zone nor a portal's target; the sky is never drawn\n",
+     "warning: l.dat: skyBox.skyZoneId: no room is open to the sky: the sky's zone id 0 is neither a zone nor a portal's target, so the sky is never drawn\n",
      "l.dat"},
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LightingWorld.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -395,8 +396,8 @@ TEST_F(LightBake, TileWithoutTextureGetsNoPointLight)
     EXPECT_TRUE(lights().lightMaps.empty());
 }
 
-// The two passes over a map: maps only for lit tiles, progress (for a world
-// large enough to wait for) and the summary on stderr, nothing on stdout.
+// The two passes over a map: maps only for lit tiles, progress (for a bake
+// long enough to wait for) and the summary on stderr, nothing on stdout.
 TEST_F(LightBake, MapPassesBuildMapsForLitTilesOnly)
 {
     const int32_t material = addMaterial(64, 64);
@@ -414,6 +415,10 @@ TEST_F(LightBake, MapPassesBuildMapsForLitTilesOnly)
     }
     map.zones[1]->tiles.push_back(squareTile(material, 2, 64.0f));
 
+    // Every read of the clock takes 0.2 s: the first two tenths pass before
+    // the bake has taken half a second, and so show nothing.
+    platform::ScopedVirtualClock clock;
+    clock->setCounterStepPerRead(platform::VirtualClock::counterFrequency / 5);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     map.initTileLighting();
@@ -429,13 +434,21 @@ TEST_F(LightBake, MapPassesBuildMapsForLitTilesOnly)
     EXPECT_EQ(lights().lightMaps[0].get(), map.zones[0]->tiles[0]->lightMap);
     EXPECT_NE(stderrText.find("100 of 100 tiles"), std::string::npos) << stderrText;
     EXPECT_NE(stderrText.find("Map::calcLightMap (99) "), std::string::npos) << stderrText;
-    // Captured, stderr is no terminal: every tenth on a line of its own, none
-    // rewritten in place (ten lines and the summary).
+    // Captured, stderr is no terminal: every tenth from the third on a line
+    // of its own, none rewritten in place (eight lines and the summary).
     EXPECT_EQ(stderrText.find('\r'), std::string::npos) << stderrText;
-    EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 11) << stderrText;
-    EXPECT_NE(stderrText.find("Map::calcLightMap: 10 of 100 tiles\nMap::calcLightMap: 20 of 100 tiles\n"),
-              std::string::npos)
+    EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 9) << stderrText;
+    EXPECT_EQ(stderrText.find("20 of 100 tiles"), std::string::npos) << stderrText;
+    EXPECT_EQ(stderrText.find("Map::calcLightMap: 30 of 100 tiles\nMap::calcLightMap: 40 of 100 tiles\n"), 0u)
         << stderrText;
+
+    // The same bake in no time shows the summary alone.
+    clock->setCounterStepPerRead(0);
+    ::testing::internal::CaptureStderr();
+    map.calcLightMap();
+    const std::string quickText = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(quickText.find("of 100 tiles"), std::string::npos) << quickText;
+    EXPECT_EQ(quickText.find("Map::calcLightMap (99) "), 0u) << quickText;
 
     // A handful of tiles shows the summary alone.
     map.zones[0]->tiles.resize(3);
@@ -463,7 +476,7 @@ TEST_F(LightBake, LightMapsStopAtTheByteBudget)
         lights().prepareTile(*tiles.back());
         ASSERT_EQ(tiles.back()->lit, 1);
     }
-    lights().lightMapBytes = LightManager::maxLightMapBytes - 2 * 64 * 64;
+    lights().lightMapBytes = lights().maxLightMapBytes - 2 * 64 * 64;
 
     ::testing::internal::CaptureStderr();
     for (auto& tile : tiles) {
@@ -475,7 +488,7 @@ TEST_F(LightBake, LightMapsStopAtTheByteBudget)
     EXPECT_EQ(tiles[2]->lightMap, nullptr);
     EXPECT_EQ(tiles[3]->lightMap, nullptr);
     EXPECT_EQ(lights().lightMaps.size(), 2u);
-    EXPECT_EQ(lights().lightMapBytes, LightManager::maxLightMapBytes);
+    EXPECT_EQ(lights().lightMapBytes, lights().maxLightMapBytes);
     const size_t first = stderrText.find("light maps reached");
     ASSERT_NE(first, std::string::npos) << stderrText;
     EXPECT_EQ(stderrText.find("light maps reached", first + 1), std::string::npos) << "reported once";

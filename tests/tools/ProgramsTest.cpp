@@ -140,9 +140,11 @@ TEST_F(Programs, AJsonDescriptionGivenAsAWorldGetsTheHintToBuildIt)
     EXPECT_EQ(render.exitCode, 254);
     EXPECT_EQ(render.out, "");
     EXPECT_NE(render.err.find(hint), std::string::npos) << render.err;
+    // The tool knows the description for what it is, and names the command with both paths.
     const Outcome check = run("corvane-world", "check desc.json");
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_NE(check.err.find(hint), std::string::npos) << check.err;
+    EXPECT_EQ(check.err, "corvane-world check: desc.json is a JSON world description, not a world file: build it with "
+                         "corvane-world build desc.json -o desc.dat\n");
 }
 
 // A world that cannot be opened: the same line as the window program's, and 255.

@@ -136,7 +136,7 @@ TEST_F(KeyScriptFile, ABadEntryOrAMissingFileNamesTheFile)
               path + ": key script entry \"5:sideways:Up\": the action must be down or up");
     const std::string missing = (folder / "none.keys").string();
     EXPECT_EQ(refusal({"w", "--keys=@" + missing}),
-              "cannot read the key script " + missing + ": No such file or directory");
+              "key script " + missing + ": cannot open: No such file or directory");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ TileFields withMaterial(int32_t material)
 struct ZoneRead {
     std::string out;
     std::string err;
+    std::string refusal;  // why the loader will refuse the world, if it will
     int32_t next = 0;  // the int after the zone, or 0 when none could be read
 };
 
@@ -37,6 +38,7 @@ ZoneRead readZone(Zone& zone, const RecordBytes& record)
     ZoneRead result;
     result.out = testing::internal::GetCapturedStdout();
     result.err = testing::internal::GetCapturedStderr();
+    result.refusal = in.refusalReason();
     if (in.remaining() >= 4) {
         result.next = in.readInt();
     }
@@ -133,6 +135,20 @@ TEST(Zone, CorruptTileCountEndsTheZoneWithoutReadingTiles)
     EXPECT_TRUE(zone.tiles.empty());
     EXPECT_EQ(r.out, "EOF");
     EXPECT_EQ(r.next, 0);
+    EXPECT_EQ(r.refusal, "") << "a count the rest of the file cannot hold is a cut or corrupt file";
+}
+
+// A file that holds every tile of a count past the limit is neither cut nor
+// corrupt: the world is refused naming the limit, before a tile is read.
+TEST(Zone, TileCountPastTheLimitInAWholeFileIsRefusedAsALimit)
+{
+    RecordBytes record;
+    record.i32(12).i32(maxRecordCount + 1).fill(size_t(maxRecordCount + 1) * size_t(Tile::minRecordBytes), 0);
+    Zone zone;
+    const ZoneRead r = readZone(zone, record);
+    EXPECT_TRUE(zone.tiles.empty());
+    EXPECT_EQ(r.out, "EOF");
+    EXPECT_EQ(r.refusal, "zones section: zone 12 has 1048577 tiles (count at byte 4), more than the 1048576 a zone may have");
 }
 
 class MapTest : public testing::Test {

@@ -1,8 +1,8 @@
 #include "FrameOutput.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "effects/SkyBox.h"
@@ -13,23 +13,20 @@
 #include "picture/Png.h"
 #include "render/Renderer.h"
 #include "worldfile/WorldWriter.h"
-#include "platform/FileNames.h"
 
-FrameOutput::FrameOutput(const std::string& path) : tracePath(path)
+FrameOutput::FrameOutput(const std::string& path)
 {
-    if (path.empty()) {
-        return;
-    }
-    trace = platform::openFile(path, "wb");
-    if (!trace) {
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    if (!path.empty()) {
+        trace = std::make_unique<platform::OutputFile>(path);
     }
 }
 
-FrameOutput::~FrameOutput()
+FrameOutput::~FrameOutput() = default;
+
+void FrameOutput::finish()
 {
     if (trace) {
-        std::fclose(trace);
+        trace->commit();
     }
 }
 
@@ -42,15 +39,14 @@ void FrameOutput::writeTrace(int frame, const Engine& engine, double millisecond
     const Vec& p = camera.getPosition();
     const Vec& d = camera.getDirection();
     // %.9g keeps every float exactly, so traces compare byte for byte.
-    std::fprintf(trace,
+    char line[512];
+    const int length = std::snprintf(line, sizeof line,
                  "{\"frame\":%d,\"zone\":%d,\"pos\":[%.9g,%.9g,%.9g],\"dir\":[%.9g,%.9g,%.9g],"
                  "\"tiles\":%zu,\"surfaces\":%d,\"particles\":%zu,\"sky\":%s,\"ms\":%.3f}\n",
                  frame, camera.getZone(), double(p.x), double(p.y), double(p.z), double(d.x), double(d.y),
                  double(d.z), engine.visibleTiles.size(), engine.surfaceCache->getLiveCount(),
                  engine.visibleParticles.size(), engine.skyBox->isVisible() ? "true" : "false", milliseconds);
-    if (std::ferror(trace)) {
-        throw std::runtime_error("cannot write " + tracePath);
-    }
+    trace->write(line, size_t(std::clamp(length, 0, int(sizeof line) - 1)));
 }
 
 void FrameOutput::writePng(const std::string& path, const Canvas3D& canvas)

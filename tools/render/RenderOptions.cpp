@@ -11,11 +11,14 @@
 
 #include "cli/CommandLine.h"
 #include "platform/FileNames.h"
+#include "platform/InputFile.h"
 
 const char* const renderUsage =
     "usage: corvane-render [options] [--] WORLD\n"
     "Renders frames of a world file headlessly: the same loader and the same frame as the window.\n"
-    "The arguments that are not options, joined by single spaces, are the world's path.\n"
+    "The arguments that are not options, joined by single spaces, are the world's path:\n"
+    "a world file, or a painted plan (PNG) or rooms description (JSON), which is made into a\n"
+    "world first as corvane-world sketch and rooms make it (their warnings on stderr).\n"
     "Options take their value as --opt=VALUE or --opt VALUE.\n"
     "\n"
     "  --frames N            frames to render (default 1; 0 = load and prepare only)\n"
@@ -81,13 +84,14 @@ bool parseKeys(const std::string& value, std::vector<KeyEvent>& keys, std::strin
         return parseKeyScript(value, keys, error);
     }
     const std::string path = value.substr(1);
-    std::ifstream file(platform::pathOf(path));
-    std::ostringstream script;
-    if (!file || !(script << file.rdbuf())) {
-        error = "cannot read the key script " + path + ": " + std::strerror(errno);
+    std::string script;
+    try {
+        script = platform::readInputFile(path, platform::KeyScriptInput);
+    } catch (const platform::InputFileError& e) {
+        error = std::string("key script ") + e.what();
         return false;
     }
-    if (!parseKeyScript(script.str(), keys, error)) {
+    if (!parseKeyScript(script, keys, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -13,13 +12,16 @@
 
 #include "FrameOutput.h"
 #include "RenderOptions.h"
+#include "RenderRun.h"
 #include "cli/CommandLine.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
 #include "platform/Clock.h"
-#include "render/Renderer.h"
-#include "platform/FileNames.h"
+#include "platform/InputFile.h"
+#include "platform/OutputFile.h"
 #include "platform/ProgramStart.h"
+#include "render/Renderer.h"
+#include "worldgen/WorldSource.h"
 
 namespace {
 
@@ -27,50 +29,6 @@ constexpr const char* program = "corvane-render";
 constexpr int exitCannotOpen = 255;
 constexpr int exitLoadFailed = 254;
 constexpr int exitError = 1;
-// A timer message every 10 ms drives the window's frames.
-constexpr uint32_t tickMilliseconds = 10;
-// Under the virtual clock every performance-counter read takes 1 ms, so the
-// statistics line and the trace show fixed, finite times.
-constexpr int64_t virtualCountsPerRead = platform::VirtualClock::counterFrequency / 1000;
-
-struct Run {
-    const RenderOptions& options;
-    Canvas3D& canvas;
-    platform::VirtualClock* clock;
-    std::vector<double> frameSeconds;
-
-    void deliverKeys(int frame)
-    {
-        for (const KeyEvent& key : options.keys) {
-            if (key.frame == frame) {
-                canvas.keyEvent(key.virtualKey, key.down);
-            }
-        }
-    }
-
-    void renderOne(int frame, FrameOutput& output)
-    {
-        if (clock) {
-            clock->advance(tickMilliseconds);
-        }
-        deliverKeys(frame);
-        const int64_t start = platform::performanceCounter();
-        canvas.renderFrame();
-        const double seconds =
-            double(platform::performanceCounter() - start) / double(platform::performanceFrequency());
-        frameSeconds.push_back(seconds);
-        output.writeTrace(frame, *canvas.engine, seconds * 1000.0);
-        if (!options.pngDir.empty()) {
-            FrameOutput::writePng(FrameOutput::framePngName(options.pngDir, frame), canvas);
-        }
-    }
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 // What no frame can do without: the two depth clears and one write of every
 // frame byte, timed over as many rounds as frames were drawn, on the same
@@ -93,25 +51,26 @@ void printMemoryFloor(Engine& engine, const std::vector<double>& frameSeconds)
                                double(platform::performanceFrequency()));
     }
     std::copy(picture.begin(), picture.end(), renderer.frameBuffer);
-    const double floor = median(floorSeconds);
+    const double floor = medianOf(floorSeconds);
     std::fprintf(stderr, "timedemo: memory floor median %.3f ms; frame median %.3f ms = %.1f x floor\n",
-                 floor * 1000.0, median(frameSeconds) * 1000.0, floor > 0 ? median(frameSeconds) / floor : 0.0);
+                 floor * 1000.0, medianOf(frameSeconds) * 1000.0, floor > 0 ? medianOf(frameSeconds) / floor : 0.0);
 }
 
-void printTimedemo(std::vector<double> seconds)
+// Every file the run writes, checked before the world is loaded and the
+// frames drawn: a run of a thousand frames should not fail only at its end.
+// Missing folders are made; the world and the key script are never replaced.
+void checkOutputs(const RenderOptions& options)
 {
-    double total = 0;
-    for (double s : seconds) {
-        total += s;
+    platform::noteFileRead(options.world);
+    for (const std::string* file : {&options.png, &options.depth, &options.trace}) {
+        if (!file->empty()) {
+            platform::checkOutputPath(*file);
+        }
     }
-    std::vector<double> fps;
-    for (double s : seconds) {
-        fps.push_back(s > 0 ? 1.0 / s : 0.0);
+    if (!options.pngDir.empty()) {
+        // The first frame's name stands for them all: the folder made, and writable.
+        platform::checkOutputPath(FrameOutput::framePngName(options.pngDir, 0));
     }
-    std::sort(fps.begin(), fps.end());
-    const double median = fps.empty() ? 0.0 : fps[fps.size() / 2];
-    std::fprintf(stderr, "timedemo: %zu frames %.3f seconds fps min %.1f median %.1f max %.1f\n", seconds.size(),
-                 total, fps.empty() ? 0.0 : fps.front(), median, fps.empty() ? 0.0 : fps.back());
 }
 
 int render(const RenderOptions& options, int32_t threads)
@@ -119,8 +78,7 @@ int render(const RenderOptions& options, int32_t threads)
     std::optional<platform::ScopedVirtualClock> virtualClock;
     if (options.virtualClock) {
         virtualClock.emplace();
-        (*virtualClock)->setCounterStepPerRead(virtualCountsPerRead);
-        (*virtualClock)->setTicks(options.startTick);
+        setUpVirtualClock(**virtualClock, options);
     }
     const std::string problem = cli::worldFileProblem(options.world);
     if (!problem.empty()) {
@@ -133,27 +91,23 @@ int render(const RenderOptions& options, int32_t threads)
         !(options.png.empty() && options.pngDir.empty() && options.depth.empty() && options.trace.empty())) {
         std::fprintf(stderr, "%s: --timedemo writes no files; --png, --png-dir, --depth and --trace are left out\n",
                      program);
+    } else {
+        checkOutputs(options);
     }
     std::unique_ptr<Canvas3D> canvas(Canvas3D::instance());
     canvas->engine->setThreads(threads);
     canvas->engine->renderer->setReference(options.reference);
-    if (!canvas->loadWorld(options.world.c_str())) {
-        return exitLoadFailed;   // the loader has said why, on stderr
+    // A plan picture or a rooms description is made into a world first.
+    const io::WorldSource source(options.world, program);
+    if (source.loadPath().empty() || !canvas->loadWorld(source.loadPath().c_str())) {
+        return exitLoadFailed;   // the maker or the loader has said why, on stderr
     }
     if (!canvas->setViewport(options.width, options.height, options.width, options.height)) {
         std::fprintf(stderr, "%s: out of memory for the frame and depth buffers\n", program);
         return exitError;
     }
-    // The folder for every frame's picture is made when it does not exist yet.
-    if (!options.timedemo && !options.pngDir.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(platform::pathOf(options.pngDir), error);
-        if (error) {
-            throw std::runtime_error("cannot make the folder " + options.pngDir + ": " + error.message());
-        }
-    }
     FrameOutput output(options.timedemo ? std::string() : options.trace);
-    Run run{options, *canvas, virtualClock ? &**virtualClock : nullptr, {}};
+    RenderRun run{options, *canvas, virtualClock ? &**virtualClock : nullptr, {}};
     if (options.timedemo) {
         canvas->renderFrame();  // warm-up: surfaces built, caches filled
     }
@@ -166,10 +120,11 @@ int render(const RenderOptions& options, int32_t threads)
         }
     }
     if (options.timedemo) {
-        printTimedemo(run.frameSeconds);
+        std::fprintf(stderr, "%s\n", timedemoLine(run.frameSeconds).c_str());
         printMemoryFloor(*canvas->engine, run.frameSeconds);
         return 0;
     }
+    output.finish();
     if (!options.png.empty()) {
         FrameOutput::writePng(options.png, *canvas);
     }

@@ -19,6 +19,6 @@ int runLarge(const CommandArguments& arguments)
     if (!rooms || *rooms < 1 || *rooms > 200) {
         throw std::invalid_argument("ROOMS is a whole number from 1 to 200, not \"" + text + "\"");
     }
-    io::writeWorldFile(io::buildLargeWorld(int(*rooms), int(*rooms)), arguments.output);
+    writeWorld(io::buildLargeWorld(int(*rooms), int(*rooms)), arguments.output);
     return 0;
 }

@@ -11,7 +11,8 @@
 
 const char* const planHelp =
     "Draws the world seen from above (x right, z up): floors in their zone's\n"
-    "colour with the zone's id (the sky zone hatched blue), walls grey, portals\n"
+    "colour (a sketched world's in the colours they were painted in) with the\n"
+    "zone's id, rooms open to the sky hatched blue, walls grey, portals\n"
     "orange, lights yellow dots, particle systems magenta crosses, the camera a\n"
     "red dot with a white line along its view; a legend and a scale bar in world\n"
     "units below. The longer side of the drawing is 1024 pixels.\n\n"

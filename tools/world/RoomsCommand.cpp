@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "worldfile/WorldWriter.h"
-#include "worldgen/RoomLayoutBuilder.h"
-#include "worldgen/RoomsDescription.h"
 
 const char* const roomsHelp =
     "Builds a world from a list of rooms (JSON): boxes on the ground with their\n"
@@ -17,14 +15,14 @@ const char* const roomsHelp =
 
 int runRooms(const CommandArguments& arguments)
 {
-    return writeRoomWorld("corvane-world rooms", io::RoomsDescription::read(arguments.inputs[0]), arguments.output);
+    return writeRoomWorld("corvane-world rooms", io::RoomWorld::fromRooms(arguments.inputs[0]), arguments.output);
 }
 
-int writeRoomWorld(const char* command, const io::RoomLayout& layout, const std::string& output)
+int writeRoomWorld(const char* command, const io::RoomWorld& made, const std::string& output)
 {
-    for (const std::string& line : io::RoomLayoutBuilder::tallSteps(layout)) {
+    for (const std::string& line : made.warnings) {
         std::fprintf(stderr, "%s: warning: %s\n", command, line.c_str());
     }
-    io::writeWorldFile(io::RoomLayoutBuilder::build(layout), output);
+    writeWorld(made.world, output);
     return 0;
 }

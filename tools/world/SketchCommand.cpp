@@ -21,7 +21,10 @@ const char* const sketchHelp =
     "--legend: a JSON file giving colours their heights, textures (built-in names or\n"
     "PNGs), lights and particle systems, and marking door colours (docs/world-format.md).\n"
     "Rooms joined across a floor step of 50 units (the eye height) or more get a\n"
-    "warning: the camera cannot walk that step.";
+    "warning: the camera cannot walk that step. So do the usual slips of painting:\n"
+    "colours left by a soft brush or a compressed picture, a background that is not\n"
+    "white, a colour a few steps off the courtyard's blue, a room that touches no\n"
+    "other, a legend colour painted nowhere. A plan of mostly specks is refused.";
 
 namespace {
 
@@ -42,6 +45,6 @@ int runSketch(const CommandArguments& arguments)
     const int32_t cell = arguments.has("cell") ? cellSize(arguments.options.at("cell")) : io::PlanSketch::DefaultCell;
     const io::SketchLegend legend =
         arguments.has("legend") ? io::SketchLegend::read(arguments.options.at("legend")) : io::SketchLegend{};
-    return writeRoomWorld("corvane-world sketch", io::PlanSketch::read(arguments.inputs[0], legend, cell),
+    return writeRoomWorld("corvane-world sketch", io::RoomWorld::fromPlan(arguments.inputs[0], legend, cell),
                           arguments.output);
 }

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "inspect/WorldCheck.h"
+#include "worldfile/WorldWriter.h"
+
 namespace {
 
 // Whether -o names a file the command reads (an input or --legend, by
@@ -25,6 +28,15 @@ bool outputIsRead(const CommandArguments& arguments)
 }
 
 }  // namespace
+
+void writeWorld(const io::WorldDescription& world, const std::string& output)
+{
+    const std::vector<io::Finding> limits = io::checkLimits(world);
+    if (!limits.empty()) {
+        throw UsageError{limits.front().text() + "; " + output + " not written"};
+    }
+    io::writeWorldFile(world, output);
+}
 
 ParsedCommand parseCommand(const WorldCommand& command, const std::vector<std::string>& arguments)
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "worldjson/FileKind.h"
 
 // What a command's function is given: its inputs, the file named with -o
 // (empty when none), and its own options by long name ("" for a flag).
@@ -38,6 +39,9 @@ struct WorldCommand {
     size_t inputCount;
     OutputFile output;
     std::vector<cli::Option> options = {};
+    // What its input is; another kind is refused with what it is and the
+    // command that takes it.
+    io::FileKind::Kind inputKind = io::FileKind::Unknown;
 };
 
 struct ParsedCommand {
@@ -45,6 +49,14 @@ struct ParsedCommand {
     bool help = false;
     std::string error;   // empty when the line is good
 };
+
+// Writes a world made by a command, unless it passes one of the engine's
+// limits (io::checkLimits): then nothing is written and the first one is the
+// command's error. A tool never writes a world the engine refuses.
+namespace io {
+struct WorldDescription;
+}
+void writeWorld(const io::WorldDescription& world, const std::string& output);
 
 // Parses the arguments after the command's name.
 ParsedCommand parseCommand(const WorldCommand& command, const std::vector<std::string>& arguments);

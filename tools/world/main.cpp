@@ -25,6 +25,7 @@
 #include "TextureCommand.h"
 #include "WorldCommand.h"
 #include "cli/CommandLine.h"
+#include "platform/OutputFile.h"
 #include "worldfile/WorldWriter.h"
 #include "worldjson/WorldJson.h"
 
@@ -41,7 +42,7 @@ constexpr const char* program = "corvane-world";
 int runDemo(const CommandArguments& arguments)
 {
 #ifdef CORVANE_HAS_DEMO
-    io::writeWorldFile(io::buildDemoWorld(), arguments.output);
+    writeWorld(io::buildDemoWorld(), arguments.output);
     return 0;
 #else
     std::fprintf(stderr, "corvane-world demo: the demo world is not available in this build (%s not written)\n",
@@ -52,7 +53,7 @@ int runDemo(const CommandArguments& arguments)
 
 int runBuild(const CommandArguments& arguments)
 {
-    io::writeWorldFile(io::buildWorld(arguments.inputs[0]), arguments.output);
+    writeWorld(io::buildWorld(arguments.inputs[0]), arguments.output);
     return 0;
 }
 
@@ -64,16 +65,18 @@ const WorldCommand commands[] = {
      "(textures and the font: indexed PNGs keep palette and indices, true-colour\n"
      "PNGs are quantised to 256 colours; sprites: RGBA PNGs). A texture shown on\n"
      "tiles must be 32, 64, 128, 256 or 512 texels wide.",
-     runBuild, 1, OutputFile::Required},
-    {"dump", "dump FILE [-o DESC.json]", dumpHelp, runDump, 1, OutputFile::Optional},
-    {"check", "check FILE [--strict]", checkHelp, runCheck, 1, OutputFile::None, {{"strict"}}},
-    {"plan", "plan FILE -o PNG [--zone Z]", planHelp, runPlan, 1, OutputFile::Required, {{"zone", true}}},
+     runBuild, 1, OutputFile::Required, {}, io::FileKind::WorldDescription},
+    {"dump", "dump FILE [-o DESC.json]", dumpHelp, runDump, 1, OutputFile::Optional, {}, io::FileKind::WorldFile},
+    {"check", "check FILE [--strict]", checkHelp, runCheck, 1, OutputFile::None, {{"strict"}}, io::FileKind::WorldFile},
+    {"plan", "plan FILE -o PNG [--zone Z]", planHelp, runPlan, 1, OutputFile::Required, {{"zone", true}},
+     io::FileKind::WorldFile},
     {"large", "large ROOMS -o FILE", largeHelp, runLarge, 1, OutputFile::Required},
     {"texture", "texture KIND -o PNG [--size N]", textureHelp, runTexture, 1, OutputFile::Required, {{"size", true}}},
     {"font", "font -o PNG", fontHelp, runFont, 0, OutputFile::Required},
     {"sketch", "sketch PLAN.png -o WORLD.dat [--legend LEGEND.json] [--cell N]", sketchHelp, runSketch, 1,
-     OutputFile::Required, {{"legend", true}, {"cell", true}}},
-    {"rooms", "rooms ROOMS.json -o FILE", roomsHelp, runRooms, 1, OutputFile::Required},
+     OutputFile::Required, {{"legend", true}, {"cell", true}}, io::FileKind::Picture},
+    {"rooms", "rooms ROOMS.json -o FILE", roomsHelp, runRooms, 1, OutputFile::Required, {},
+     io::FileKind::RoomsDescription},
 };
 
 void printUsage(std::FILE* out)
@@ -86,6 +89,21 @@ void printUsage(std::FILE* out)
                  "Options take their value as -o FILE, -oFILE, --output=FILE or --output FILE, before or\n"
                  "after the inputs; after -- everything is an input. corvane-world --version prints the\n"
                  "version.\n");
+}
+
+// An input, or the legend, of another kind than the command takes.
+void refuseOtherKinds(const WorldCommand& command, const CommandArguments& arguments)
+{
+    std::string problem;
+    if (command.inputKind != io::FileKind::Unknown) {
+        problem = io::FileKind::mismatch(arguments.inputs[0], command.inputKind);
+    }
+    if (problem.empty() && arguments.has("legend")) {
+        problem = io::FileKind::mismatch(arguments.options.at("legend"), io::FileKind::Legend);
+    }
+    if (!problem.empty()) {
+        throw UsageError{problem};
+    }
 }
 
 int runCommand(const WorldCommand& command, const std::vector<std::string>& args)
@@ -101,6 +119,11 @@ int runCommand(const WorldCommand& command, const std::vector<std::string>& args
         return 0;
     }
     try {
+        refuseOtherKinds(command, parsed.arguments);
+        // Before any work: a command that cannot write its output fails at once.
+        if (command.output == OutputFile::Required) {
+            platform::checkOutputPath(parsed.arguments.output);
+        }
         return command.run(parsed.arguments);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), e.message.c_str());
@@ -133,8 +156,21 @@ int main(int argc, char** argv)
         }
     }
     const bool option = args[0].size() > 1 && args[0][0] == '-';
-    const std::string what = option ? "unknown option '" + args[0].substr(0, args[0].find('=')) + "'"
-                                    : "unknown command '" + args[0] + "'";
-    std::fprintf(stderr, "%s\n", cli::errorLine(program, what).c_str());
+    if (option) {
+        const std::string what = "unknown option '" + args[0].substr(0, args[0].find('=')) + "'";
+        std::fprintf(stderr, "%s\n", cli::errorLine(program, what).c_str());
+        return 1;
+    }
+    std::vector<std::string> names;
+    for (const WorldCommand& command : commands) {
+        names.push_back(command.name);
+    }
+    const std::string nearest = cli::nearestName(args[0], names);
+    const std::string what = "unknown command '" + args[0] + "'";
+    if (nearest.empty()) {
+        std::fprintf(stderr, "%s\n", cli::errorLine(program, what).c_str());
+    } else {
+        std::fprintf(stderr, "%s: %s; did you mean '%s'?\n", program, what.c_str(), nearest.c_str());
+    }
     return 1;
 }

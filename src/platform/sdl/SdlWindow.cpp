@@ -25,6 +25,10 @@ bool displayNamed()
            SdlWindow::environmentSet("WAYLAND_DISPLAY");
 }
 
+// A side of the window as this program asks for it: at least 1, and at most
+// the picture bound (Presentation::MaxSide), beyond which nothing is shown.
+int windowSide(int32_t side) { return std::clamp(side, 1, Presentation::MaxSide); }
+
 void setIcon(SDL_Window* window)
 {
     IconPixels pixels = iconPixels();
@@ -143,7 +147,7 @@ void SdlWindow::resizeClient(int32_t width, int32_t height)
     if (window == nullptr) {
         return;
     }
-    SDL_SetWindowSize(window, std::max(1, width), std::max(1, height));
+    SDL_SetWindowSize(window, windowSide(width), windowSide(height));
     // Sized before it is first shown, the window is centred at its real size:
     // placed for its provisional size and then grown, a large first window
     // ran off the screen where no window manager places it.
@@ -196,7 +200,7 @@ void SdlWindow::applyOuterRectangle()
     if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
         top = left = bottom = right = 0;
     }
-    SDL_SetWindowSize(window, std::max(1, outerWidth - left - right), std::max(1, outerHeight - top - bottom));
+    SDL_SetWindowSize(window, windowSide(outerWidth - left - right), windowSide(outerHeight - top - bottom));
     SDL_SetWindowPosition(window, outerX + left, outerY + top);
     int width = 0;
     int height = 0;

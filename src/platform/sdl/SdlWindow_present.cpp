@@ -112,9 +112,11 @@ std::optional<MemorySurface> SdlWindow::windowPixelsToPaintOn()
 }
 
 // A window larger than the picture bound on a side (another program can
-// make it so) shows what the renderer scales; the window surface would
-// have to hold every pixel of it, so that path shows nothing until the
-// window is smaller again, and says so once.
+// make it so; the window's own requests stay within it) shows nothing until
+// it is smaller again, and says so once, on every path: the window surface
+// would have to hold every pixel of it, and a renderer may be a software
+// OpenGL, which sends them all to the display server in one request whose
+// size overflows the protocol's (the X library then aborts the program).
 void SdlWindow::endPaint()
 {
     if (paintedInPlace) {
@@ -127,10 +129,6 @@ void SdlWindow::endPaint()
     if (place.width <= 0 || place.height <= 0) {
         return;
     }
-    if (renderer != nullptr) {
-        presentThroughRenderer(place);
-        return;
-    }
     const bool tooLarge = drawable.width > Presentation::MaxSide || drawable.height > Presentation::MaxSide;
     if (tooLarge) {
         if (!tooLargeTold) {
@@ -141,6 +139,10 @@ void SdlWindow::endPaint()
         return;
     }
     tooLargeTold = false;
+    if (renderer != nullptr) {
+        presentThroughRenderer(place);
+        return;
+    }
     presentThroughSurface(place, drawable.width, drawable.height);
 }
 
