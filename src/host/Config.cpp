@@ -141,19 +141,6 @@ bool parseSize(const std::string& text, int32_t& width, int32_t& height)
     return true;
 }
 
-std::string configPath()
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        return std::string(config) + "/corvane/corvane.conf";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config/corvane/corvane.conf";
-    }
-    return "";
-}
-
 std::vector<std::string> applyConfig(std::istream& text, Settings& settings)
 {
     std::vector<std::string> problems;

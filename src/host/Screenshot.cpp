@@ -1,6 +1,5 @@
 #include "host/Screenshot.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <new>
@@ -13,12 +12,6 @@
 namespace host {
 
 namespace {
-
-bool isFolder(const std::string& path)
-{
-    std::error_code ignored;
-    return !path.empty() && std::filesystem::is_directory(platform::pathOf(path), ignored);
-}
 
 std::string freeName(const std::string& folder)
 {
@@ -41,17 +34,6 @@ std::string freeName(const std::string& folder)
 }
 
 }  // namespace
-
-std::string screenshotFolder()
-{
-    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures != nullptr && isFolder(pictures)) {
-        return pictures;
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && isFolder(std::string(home) + "/Pictures")) {
-        return std::string(home) + "/Pictures";
-    }
-    return ".";
-}
 
 std::string saveScreenshot(const Canvas3D& canvas, const std::string& folder, std::string& problem)
 {

@@ -1,5 +1,7 @@
 #include "platform/FileNames.h"
 
+#include <system_error>
+
 namespace platform {
 
 // A path made from char8_t is UTF-8 on every system; from char it would be
@@ -7,6 +9,12 @@ namespace platform {
 std::filesystem::path pathOf(const std::string& utf8)
 {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+bool isFolder(const std::string& utf8)
+{
+    std::error_code ignored;
+    return !utf8.empty() && std::filesystem::is_directory(pathOf(utf8), ignored);
 }
 
 std::string utf8Of(const std::filesystem::path& path)

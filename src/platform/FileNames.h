@@ -19,6 +19,8 @@ std::filesystem::path pathOf(const std::string& utf8);
 std::string utf8Of(const std::filesystem::path& path);
 // std::fopen for a UTF-8 name.
 std::FILE* openFile(const std::string& utf8, const char* mode);
+// Whether the name is that of an existing folder.
+bool isFolder(const std::string& utf8);
 // std::remove for a UTF-8 name.
 void removeFile(const std::string& utf8);
 // Whether nothing is at the name: the system's "no such file or folder"
