@@ -44,11 +44,12 @@ endif()
 set(CORVANE_NODE_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node/wasm-beside.js" "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/png.js")
 
-# The pictures library without libpng: PNG files pass through the JavaScript
+# The pictures library without our zlib codec (Emscripten's zlib is a port
+# fetched from the network): PNG files pass through the JavaScript
 # around the program (web/page/png.js, on node's zlib).
 function(corvane_web_picture_library)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/picture/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/Png\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/Png(_[a-z]+)?\\.cpp$")
   add_library(corvane_picture STATIC ${sources} ${CMAKE_SOURCE_DIR}/src/picture/web/Png.cpp)
   target_link_libraries(corvane_picture PUBLIC corvane_core)
 endfunction()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FuzzTargets.h"
+#include "platform/FileNames.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool replay(const FuzzTarget& target, const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "replay: cannot read %s\n", file.c_str());
+        std::fprintf(stderr, "replay: cannot read %s\n", platform::utf8Of(file).c_str());
         return false;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <getopt.h>
-#include <sys/stat.h>
+#include <system_error>
 
 #include "engine/Canvas3D.h"
+#include "platform/FileNames.h"
 #include "platform/WorkerPool.h"
 
 #ifndef CORVANE_VERSION
@@ -254,11 +256,11 @@ std::string errorLine(const std::string& program, const std::string& message)
 
 std::string worldFileProblem(const std::string& path)
 {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(platform::pathOf(path), ignored)) {
         return "it is a folder, not a world file";
     }
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::FILE* file = platform::openFile(path, "r");
     if (file == nullptr) {
         return std::strerror(errno);
     }

@@ -1,12 +1,11 @@
 #include "host/Config.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <sys/stat.h>
 
+#include "platform/FileNames.h"
 #include "platform/InputFile.h"
 
 namespace host {
@@ -142,19 +141,6 @@ bool parseSize(const std::string& text, int32_t& width, int32_t& height)
     return true;
 }
 
-std::string configPath()
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        return std::string(config) + "/corvane/corvane.conf";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config/corvane/corvane.conf";
-    }
-    return "";
-}
-
 std::vector<std::string> applyConfig(std::istream& text, Settings& settings)
 {
     std::vector<std::string> problems;
@@ -181,8 +167,7 @@ std::vector<std::string> applyConfig(std::istream& text, Settings& settings)
 
 void loadConfig(const std::string& path, Settings& settings)
 {
-    struct stat info {};
-    if (path.empty() || (::stat(path.c_str(), &info) != 0 && errno == ENOENT)) {
+    if (path.empty() || platform::nothingAt(path)) {
         return;   // no config file: the defaults
     }
     std::istringstream file;

@@ -35,7 +35,7 @@ struct Settings {
 };
 
 // $XDG_CONFIG_HOME/corvane/corvane.conf, else ~/.config/corvane/corvane.conf;
-// empty when neither variable is set.
+// empty when neither variable is set. On Windows %APPDATA%\corvane\corvane.conf.
 std::string configPath();
 
 // Applies the config text's lines to settings, one "name = value" or

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFiles.h"
 #include "platform/ExecutablePath.h"
+#include "platform/FileNames.h"
 #include "platform/MemorySurface.h"
 #include "platform/WorkerPool.h"
 #include "worldgen/WorldSource.h"
@@ -450,8 +451,8 @@ void Host::saveScreenshot()
     // The whole path: the working folder it may have gone to is not where
     // the person looks for it.
     std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(path, error).lexically_normal();
-    std::fprintf(stderr, "corvane: saved the frame as %s\n", error ? path.c_str() : whole.string().c_str());
+    const std::filesystem::path whole = std::filesystem::absolute(platform::pathOf(path), error).lexically_normal();
+    std::fprintf(stderr, "corvane: saved the frame as %s\n", error ? path.c_str() : platform::utf8Of(whole).c_str());
 }
 
 }  // namespace host

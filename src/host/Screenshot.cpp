@@ -1,6 +1,5 @@
 #include "host/Screenshot.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <new>
@@ -8,45 +7,33 @@
 #include "engine/Canvas3D.h"
 #include "picture/FrameRgb.h"
 #include "picture/Png.h"
+#include "platform/FileNames.h"
 
 namespace host {
 
 namespace {
 
-bool isFolder(const std::string& path)
-{
-    std::error_code ignored;
-    return !path.empty() && std::filesystem::is_directory(path, ignored);
-}
-
 std::string freeName(const std::string& folder)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);   // the same, with its arguments the other way round
+#else
     localtime_r(&now, &local);
+#endif
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = folder + "/corvane-" + stamp;
     std::string path = base + ".png";
     std::error_code ignored;
-    for (int number = 2; std::filesystem::exists(path, ignored); ++number) {
+    for (int number = 2; std::filesystem::exists(platform::pathOf(path), ignored); ++number) {
         path = base + "-" + std::to_string(number) + ".png";
     }
     return path;
 }
 
 }  // namespace
-
-std::string screenshotFolder()
-{
-    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures != nullptr && isFolder(pictures)) {
-        return pictures;
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && isFolder(std::string(home) + "/Pictures")) {
-        return std::string(home) + "/Pictures";
-    }
-    return ".";
-}
 
 std::string saveScreenshot(const Canvas3D& canvas, const std::string& folder, std::string& problem)
 {

@@ -7,8 +7,9 @@ class Canvas3D;
 
 namespace host {
 
-// Where screenshots go: $XDG_PICTURES_DIR, else ~/Pictures, else the
-// working folder (each only when it is an existing folder).
+// Where screenshots go: $XDG_PICTURES_DIR, else ~/Pictures (on Windows the
+// user's Pictures folder), else the working folder (each only when it is an
+// existing folder).
 std::string screenshotFolder();
 
 // Writes the canvas's frame (its whole frame buffer, not the window around

@@ -6,6 +6,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
+#include "platform/FileNames.h"
 #include "platform/WorkerPool.h"
 #include "worldgen/WorldSource.h"
 
@@ -20,8 +21,8 @@ WorldWatch::Stamp WorldWatch::stamp() const
 {
     std::error_code error;
     Stamp s;
-    s.time = std::filesystem::last_write_time(path, error);
-    s.size = std::filesystem::file_size(path, error);
+    s.time = std::filesystem::last_write_time(platform::pathOf(path), error);
+    s.size = std::filesystem::file_size(platform::pathOf(path), error);
     return s;
 }
 

@@ -17,8 +17,10 @@ public:
     virtual int64_t performanceFrequency() = 0;
 };
 
-// The machine's monotonic clock. The tick count starts near 1000 rather than
-// 0, because the engine stores a tick of 0 as "timer not started".
+// The machine's monotonic clock (Linux: the steady clock in nanoseconds;
+// Windows: GetTickCount and QueryPerformanceCounter, in Clock_win32.cpp).
+// The tick count starts near 1000 rather than 0, because the engine stores a
+// tick of 0 as "timer not started".
 class SteadyClock final : public Clock {
 public:
     SteadyClock();
@@ -27,7 +29,8 @@ public:
     int64_t performanceFrequency() override;
 
 private:
-    int64_t originNanoseconds;
+    // The system's tick count at construction, in its own unit.
+    int64_t origin;
 };
 
 // A clock that moves only when told to. The performance counter runs at

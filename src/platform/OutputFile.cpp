@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
+#include "platform/FileNames.h"
 #include "platform/InputFile.h"
 
 namespace platform {
@@ -26,37 +26,38 @@ void checkOutputPath(const std::string& path)
     if (path.empty()) {
         refuse("\"\"", "no file name");
     }
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
+    std::error_code unknown;
+    const std::filesystem::file_status status = std::filesystem::status(pathOf(path), unknown);
+    if (std::filesystem::exists(status)) {
+        if (std::filesystem::is_directory(status)) {
             refuse(path, "it is a folder");
         }
         if (isFileRead(path)) {
             refuse(path, "it is a file this command reads; name another file to write");
         }
-        if (::access(path.c_str(), W_OK) != 0) {
+        if (!mayWrite(path, false)) {
             refuse(path, std::strerror(errno));
         }
         return;
     }
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path folder = pathOf(path).parent_path();
     if (folder.empty()) {
         return;
     }
     std::error_code failed;
     std::filesystem::create_directories(folder, failed);
     if (failed) {
-        refuse(path, "cannot make the folder " + folder.string() + ": " + failed.message());
+        refuse(path, "cannot make the folder " + utf8Of(folder) + ": " + failed.message());
     }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        refuse(path, "the folder " + folder.string() + ": " + std::strerror(errno));
+    if (!mayWrite(utf8Of(folder), true)) {
+        refuse(path, "the folder " + utf8Of(folder) + ": " + std::strerror(errno));
     }
 }
 
 OutputFile::OutputFile(std::string path) : name(std::move(path))
 {
     checkOutputPath(name);
-    file = std::fopen(name.c_str(), "wb");
+    file = openFile(name, "wb");
     if (!file) {
         refuse(name, std::strerror(errno));
     }
@@ -74,7 +75,7 @@ void OutputFile::discard()
         std::fclose(file);
         file = nullptr;
         if (removable) {
-            std::remove(name.c_str());
+            removeFile(name);
         }
     }
 }
@@ -118,7 +119,7 @@ void OutputFile::commit()
             return;
         }
         if (removable) {
-            std::remove(name.c_str());
+            removeFile(name);
         }
     }
     const std::string why = problem.empty() ? "cannot write " + name + ": already closed" : problem;

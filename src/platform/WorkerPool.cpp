@@ -1,15 +1,9 @@
 #include "platform/WorkerPool.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <system_error>
 
-#include <sched.h>
-
-#if defined(__EMSCRIPTEN_PTHREADS__)
-#include <emscripten/threading.h>
-#endif
+#include "platform/WordWait.h"
 
 namespace {
 
@@ -25,33 +19,6 @@ inline void relax()
     asm volatile("yield");
 #else
     std::this_thread::yield();
-#endif
-}
-
-// Sleeping on a word until it changes from `seen` (or a spurious wake), and
-// waking its sleepers. Emscripten's C++ library has no wait on an address of
-// its own: its atomic wait polls with sleeps that grow to 8 ms and its notify
-// does nothing, so a pool thread that slept woke up to milliseconds late; the
-// browser's own wait (Atomics.wait, what emscripten's futex is) wakes at once.
-void sleepWhile(const std::atomic<uint32_t>& word, uint32_t seen)
-{
-#if defined(__EMSCRIPTEN_PTHREADS__)
-    emscripten_futex_wait(const_cast<std::atomic<uint32_t>*>(&word), seen, INFINITY);
-#else
-    word.wait(seen);
-#endif
-}
-
-void wake(std::atomic<uint32_t>& word, bool all)
-{
-#if defined(__EMSCRIPTEN_PTHREADS__)
-    emscripten_futex_wake(&word, all ? INT_MAX : 1);
-#else
-    if (all) {
-        word.notify_all();
-    } else {
-        word.notify_one();
-    }
 #endif
 }
 
@@ -91,7 +58,7 @@ WorkerPool::~WorkerPool()
 {
     stopping.store(true);
     generation.fetch_add(1);
-    wake(generation, true);
+    platform::wakeAll(generation);
     for (std::thread& thread : threads) {
         thread.join();
     }
@@ -130,7 +97,7 @@ void WorkerPool::runPart(uint32_t count, const std::function<void(int32_t, size_
     // sees the new generation and does not sleep.
     generation.store(next);
     if (sleepers.load() > 0) {
-        wake(generation, true);
+        platform::wakeAll(generation);
     }
     takeItems(0, next);
     awaitDone(count);
@@ -165,7 +132,7 @@ void WorkerPool::takeItems(int32_t part, uint32_t generationSeen)
             // The last item wakes a caller that went to sleep (sequentially
             // consistent with its flag, as for the sleepers above).
             if (done.fetch_add(1) + 1 == count && callerAsleep.load()) {
-                wake(done, false);
+                platform::wakeOne(done);
             }
             seen = stretch.load(std::memory_order_relaxed);
         }
@@ -189,7 +156,7 @@ void WorkerPool::awaitDone(uint32_t count)
         }
         callerAsleep.store(true);
         for (uint32_t seen = done.load(); seen != count; seen = done.load()) {
-            sleepWhile(done, seen);
+            platform::waitWhileEquals(done, seen);
         }
         callerAsleep.store(false);
         return;
@@ -215,28 +182,6 @@ void WorkerPool::rethrowFailure()
     std::rethrow_exception(thrown);
 }
 
-// The processors this process may run on (a CPU set or affinity mask can
-// leave fewer than the machine has).
-int32_t WorkerPool::hardwareThreads()
-{
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A WebAssembly build without threads aborts on the first one it starts.
-    return 1;
-#elif defined(__EMSCRIPTEN__)
-    // The browser's count of logical processors, the caller and the workers
-    // the program starts with at most (CORVANE_WASM_WORKERS, set where the
-    // build asks for them): a thread beyond those would wait for a worker
-    // that only the page's event loop can start, while its caller waits.
-    return std::clamp(int32_t(std::thread::hardware_concurrency()), 1, CORVANE_WASM_WORKERS + 1);
-#else
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
-        return CPU_COUNT(&allowed);
-    }
-    return int32_t(std::max(1u, std::thread::hardware_concurrency()));
-#endif
-}
-
 // With more threads than processors a spinning thread would hold up one that
 // has work: it lets the others run instead.
 void WorkerPool::pause() const
@@ -260,7 +205,7 @@ void WorkerPool::serve(int32_t part)
             pause();
             if (round % roundsPerClockRead == 0 && steady_clock::now() > deadline) {
                 sleepers.fetch_add(1);
-                sleepWhile(generation, seen);
+                platform::waitWhileEquals(generation, seen);
                 sleepers.fetch_sub(1);
             }
         }

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "platform/FileNames.h"
+
 DataInputStream::DataInputStream(const char* path) : filePath(path ? path : "")
 {
-    file = path ? std::fopen(path, "rb") : nullptr;
+    file = path ? platform::openFile(path, "rb") : nullptr;
     if (!file) {
         throw StreamError("cannot open " + filePath + ": " + std::strerror(errno));
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/FileNames.h"
 #include "worldgen/MaterialCatalogue.h"
 
 namespace io {
@@ -16,7 +17,7 @@ constexpr double MaxCoordinate = 100000;
 }  // namespace
 
 LayoutJsonReader::LayoutJsonReader(const std::string& file, const platform::InputKind& kind)
-    : JsonFieldReader(file, std::filesystem::path(file).parent_path()), document(parseJsonFile(file, kind))
+    : JsonFieldReader(file, platform::pathOf(file).parent_path()), document(parseJsonFile(file, kind))
 {
 }
 
@@ -58,7 +59,7 @@ Point LayoutJsonReader::point(const Json& value, const std::string& path) const
 std::string LayoutJsonReader::texture(const Json& value, const std::string& path) const
 {
     const std::string& name = text(value, path);
-    const std::string resolved = MaterialCatalogue::isBuiltIn(name) ? name : (folder / name).string();
+    const std::string resolved = MaterialCatalogue::isBuiltIn(name) ? name : platform::utf8Of(folder / name);
     const std::string problem = MaterialCatalogue::checkTexture(resolved);
     if (!problem.empty()) fail(path, problem);
     return resolved;

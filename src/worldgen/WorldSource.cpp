@@ -1,12 +1,12 @@
 #include "worldgen/WorldSource.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
 #include "inspect/WorldPlan.h"
+#include "platform/FileNames.h"
 #include "worldfile/WorldReader.h"
 #include "worldfile/WorldWriter.h"
 #include "worldgen/PlanSketch.h"
@@ -14,18 +14,6 @@
 #include "worldjson/FileKind.h"
 
 namespace io {
-
-namespace {
-
-// A new empty folder below the temporary folder ($TMPDIR, else /tmp).
-std::string temporaryFolder()
-{
-    std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "corvane-XXXXXX").string();
-    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-}
-
-}  // namespace
 
 WorldSource::WorldSource(const std::string& given, const std::string& program, const std::optional<CameraRecord>& keep)
 {
@@ -57,9 +45,9 @@ WorldSource::WorldSource(const std::string& given, const std::string& program, c
             made.world.camera = *keep;
             made.world.camera.eyeHeight = eyeHeight;
         }
-        folder = temporaryFolder();
+        folder = platform::makeTemporaryFolder("corvane-");
         if (folder.empty()) throw std::runtime_error("cannot make a temporary folder for the world made of " + given);
-        const std::string file = (std::filesystem::path(folder) / std::filesystem::path(given).stem()).string() + ".dat";
+        const std::string file = platform::utf8Of(platform::pathOf(folder) / platform::pathOf(given).stem()) + ".dat";
         writeWorldFile(made.world, file);
         path = file;
     } catch (const std::exception& e) {
@@ -71,7 +59,7 @@ WorldSource::~WorldSource()
 {
     if (!folder.empty()) {
         std::error_code error;
-        std::filesystem::remove_all(folder, error);
+        std::filesystem::remove_all(platform::pathOf(folder), error);
     }
 }
 

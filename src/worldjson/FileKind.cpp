@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/FileNames.h"
 #include "worldjson/WorldJson.h"
 
 namespace io {
@@ -45,7 +46,7 @@ FileKind::Kind jsonKind(const std::string& text)
 
 std::string worldFor(const std::string& path)
 {
-    return std::filesystem::path(path).replace_extension(".dat").string();
+    return platform::utf8Of(platform::pathOf(path).replace_extension(".dat"));
 }
 
 // What to do with a file of this kind.
@@ -74,8 +75,8 @@ std::string commandFor(FileKind::Kind kind, const std::string& path)
 FileKind::Kind FileKind::of(const std::string& path)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return Unknown;
-    std::ifstream file(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(platform::pathOf(path), error)) return Unknown;
+    std::ifstream file(platform::pathOf(path), std::ios::binary);
     std::string head(8, '\0');
     file.read(head.data(), std::streamsize(head.size()));
     head.resize(size_t(file.gcount()));
@@ -83,7 +84,7 @@ FileKind::Kind FileKind::of(const std::string& path)
     if (startsWith(head, WorldMagic, sizeof WorldMagic)) return WorldFile;
     const size_t first = head.find_first_not_of(" \t\r\n");
     if (first == std::string::npos || head[first] != '{') return Unknown;
-    if (std::filesystem::file_size(path, error) > MaxInspectedJsonBytes || error) return Unknown;
+    if (std::filesystem::file_size(platform::pathOf(path), error) > MaxInspectedJsonBytes || error) return Unknown;
     file.seekg(0);
     return jsonKind(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "picture/Png.h"
+#include "platform/FileNames.h"
 #include "platform/OutputFile.h"
 
 namespace io {
@@ -34,8 +35,8 @@ json vec3(const std::array<double, 3>& v) { return json::array({encodeDouble(v[0
 class PictureNames {
 public:
     explicit PictureNames(const std::string& jsonPath)
-        : folder(std::filesystem::path(jsonPath).parent_path()),
-          stem(std::filesystem::path(jsonPath).stem().string())
+        : folder(platform::pathOf(jsonPath).parent_path()),
+          stem(platform::utf8Of(platform::pathOf(jsonPath).stem()))
     {
     }
     std::string name(const char* kind, size_t index) const
@@ -58,7 +59,7 @@ public:
         if (!world.font.pixels.empty()) out.push_back(fontName());
         return out;
     }
-    std::string pathOf(const std::string& name) const { return (folder / name).string(); }
+    std::string pathOf(const std::string& name) const { return platform::utf8Of(folder / platform::pathOf(name)); }
 
 private:
     std::filesystem::path folder;

@@ -8,6 +8,7 @@
 #include "picture/ColorQuantizer.h"
 #include "picture/Png.h"
 #include "worldjson/JsonFieldReader.h"
+#include "platform/FileNames.h"
 
 namespace io {
 
@@ -88,7 +89,7 @@ public:
             fail(path, "expected a PNG file name, found " + describe(value));
         }
         try {
-            return readPng((folder / value.get<std::string>()).string(), mode);
+            return readPng(platform::utf8Of(folder / platform::pathOf(value.get<std::string>())), mode);
         } catch (const PngError& e) {
             fail(path, e.what());
         }
@@ -346,7 +347,7 @@ void readList(const DescriptionReader& in, const json& document, const char* key
 WorldDescription buildWorld(const std::string& jsonPath)
 {
     const json document = parseJsonFile(jsonPath, platform::DescriptionInput);
-    const DescriptionReader in(jsonPath, std::filesystem::path(jsonPath).parent_path());
+    const DescriptionReader in(jsonPath, platform::pathOf(jsonPath).parent_path());
     in.expectObject(document, "",
                     {"textures", "materials", "zones", "camera", "lightZones", "skyBox", "animations", "sprites",
                      "particleSystems", "font"},

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "IoTestWorld.h"
 #include "picture/Png.h"
 
@@ -70,6 +74,30 @@ TEST(Png, ErrorsNameTheFile)
     } catch (const io::PngError& e) {
         EXPECT_NE(std::string(e.what()).find("c.png: 3 pixel bytes for a 2 x 2 picture"), std::string::npos) << e.what();
     }
+}
+
+// The golden frames were written by libpng with its defaults; written again
+// from their pixels they come out byte for byte the same, on every system,
+// so the pictures the tools write keep the bytes they always had.
+TEST(Png, RewritingAGoldenFrameGivesItsBytes)
+{
+    const iotest::TempFolder folder;
+    const auto bytesOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(CORVANE_SOURCE_DIR) + "/tests/data/golden")) {
+        if (entry.path().extension() != ".png") {
+            continue;
+        }
+        const std::string golden = entry.path().string();
+        const io::PngPicture picture = io::readPng(golden, io::PngRead::Rgb);
+        io::writeRgbPng(folder.file("again.png"), picture.width, picture.height, picture.pixels);
+        EXPECT_EQ(bytesOf(folder.file("again.png")), bytesOf(entry.path())) << golden;
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ const fs::path sourceRoot = fs::path(CORVANE_SOURCE_DIR) / "src";
 std::map<std::string, std::set<std::string>> allowedIncludes()
 {
     std::ifstream in(sourceRoot / "README.md");
-    const std::regex row(R"(^\| `([a-z/]+)/` \|.*\| (.*) \|$)");
-    const std::regex name("`([a-z/]+)`");
+    const std::regex row(R"(^\| `([a-z0-9/]+)/` \|.*\| (.*) \|$)");
+    const std::regex name("`([a-z0-9/]+)`");
     std::map<std::string, std::set<std::string>> allowed;
     std::string line;
     while (std::getline(in, line)) {
@@ -46,7 +46,7 @@ TEST(FolderLayers, EveryIncludeIsOneItsFolderMayMake)
 {
     const auto allowed = allowedIncludes();
     ASSERT_GT(allowed.size(), 10u) << "the table of src/README.md was not read";
-    const std::regex include(R"rx(^#include "([a-z/]+)/[A-Za-z0-9_]+\.h")rx");
+    const std::regex include(R"rx(^#include "([a-z0-9/]+)/[A-Za-z0-9_]+\.h")rx");
     for (const auto& entry : fs::recursive_directory_iterator(sourceRoot)) {
         const fs::path& file = entry.path();
         if (file.extension() != ".h" && file.extension() != ".cpp") {

@@ -6,12 +6,29 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <bit>
+#include <windows.h>
+#else
 #include <sched.h>
+#endif
 #include <time.h>
 
 #include "platform/WorkerPool.h"
 
 namespace {
+
+// At least the given time: a sleep shorter than the system's timer tick can
+// come back at once (Windows rounds it down to none), which would leave the
+// pool's threads awake where a test needs them asleep, or items too short
+// for the threads to share.
+void pauseFor(std::chrono::microseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        std::this_thread::sleep_for(end - now);
+    }
+}
 
 // Every item of every job exactly once, whether the threads are still
 // watching for work (jobs back to back) or asleep (a pause longer than the
@@ -30,7 +47,7 @@ TEST_P(WorkerPoolJobs, EveryItemRunsOncePerJob)
     std::vector<int> runs(items, 0);  // each item writes only its own entry
     for (int job = 0; job < jobs; ++job) {
         if (pauseBetweenJobs) {
-            std::this_thread::sleep_for(WorkerPool::watchTime * 5);
+            pauseFor(WorkerPool::watchTime * 5);
         }
         pool.runOver(items, [&](int32_t, size_t i) { ++runs[i]; });
         for (size_t i = 0; i < items; ++i) {
@@ -65,8 +82,21 @@ TEST(WorkerPool, HugePartCountIsCapped)
     EXPECT_EQ(total.load(), 1000);
 }
 
-// The processors counted are those the process may run on: a thread held to
-// one processor counts one.
+// The processors counted are those the process may run on: a process held
+// to one processor counts one.
+#ifdef _WIN32
+TEST(WorkerPool, HardwareThreadsFollowTheAffinityMask)
+{
+    DWORD_PTR before = 0;
+    DWORD_PTR system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &before, &system));
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), before & (~before + 1)));  // its lowest processor
+    const int32_t counted = WorkerPool::hardwareThreads();
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), before));
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(WorkerPool::hardwareThreads(), std::popcount(uint64_t(before)));
+}
+#else
 TEST(WorkerPool, HardwareThreadsFollowTheAffinityMask)
 {
     cpu_set_t before;
@@ -85,6 +115,7 @@ TEST(WorkerPool, HardwareThreadsFollowTheAffinityMask)
     EXPECT_EQ(counted, 1);
     EXPECT_EQ(WorkerPool::hardwareThreads(), CPU_COUNT(&before));
 }
+#endif
 
 // Part 0 is the caller; every other part number is one thread of the pool,
 // the same in every job (what per-thread scratch relies on).
@@ -140,7 +171,7 @@ TEST(WorkerPool, DestroyedWhileWatchingOrAsleep)
     {
         WorkerPool asleep(4);
         asleep.runOver(4, [&](int32_t, size_t) { ++total; });
-        std::this_thread::sleep_for(WorkerPool::watchTime * 5);
+        pauseFor(WorkerPool::watchTime * 5);
     }
     EXPECT_EQ(total.load(), 8);
 }
@@ -154,7 +185,7 @@ TEST(WorkerPool, CallerSleepsUntilTheLastItemIsDone)
         std::vector<int> written(2, 0);
         pool.runOver(2, [&](int32_t part, size_t i) {
             if (part != 0) {
-                std::this_thread::sleep_for(WorkerPool::watchTime * 4);
+                pauseFor(WorkerPool::watchTime * 4);
             }
             written[i] = job + 1;
         });
@@ -267,7 +298,7 @@ TEST(WorkerPool, AnItemThatThrowsIsThrownAgainOnTheCallerAfterTheOthers)
                                   [&](int32_t part, size_t index) {
                                       ++ran;
                                       // Long enough that the pool's threads take items too.
-                                      std::this_thread::sleep_for(std::chrono::microseconds(50));
+                                      pauseFor(std::chrono::microseconds(50));
                                       if (c.throwsAt(part, index)) {
                                           throw std::bad_alloc();
                                       }

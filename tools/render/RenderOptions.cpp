@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/CommandLine.h"
+#include "platform/FileNames.h"
 #include "platform/InputFile.h"
 
 const char* const renderUsage =
@@ -165,7 +166,7 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
                                      {"--trace", &options.trace}}) {
         // Written after the load, it would replace the world it was drawn from.
         std::error_code unrelated;
-        if (!file->empty() && std::filesystem::equivalent(*file, options.world, unrelated)) {
+        if (!file->empty() && std::filesystem::equivalent(platform::pathOf(*file), platform::pathOf(options.world), unrelated)) {
             error = std::string(name) + " " + *file + " is the world file itself; name another file to write";
             return false;
         }

@@ -16,9 +16,10 @@
 #include "cli/CommandLine.h"
 #include "engine/Canvas3D.h"
 #include "engine/Engine.h"
+#include "platform/Clock.h"
 #include "platform/InputFile.h"
 #include "platform/OutputFile.h"
-#include "platform/Clock.h"
+#include "platform/ProgramStart.h"
 #include "render/Renderer.h"
 #include "worldgen/WorldSource.h"
 
@@ -139,7 +140,7 @@ int main(int argc, char** argv)
 {
     RenderOptions options;
     std::string error;
-    if (!parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    if (!parseRenderOptions(platform::startProgram(argc, argv), options, error)) {
         std::fprintf(stderr, "%s\n", cli::errorLine(program, error).c_str());
         return exitError;
     }

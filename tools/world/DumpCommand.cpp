@@ -4,6 +4,7 @@
 
 #include "worldfile/WorldReader.h"
 #include "worldjson/WorldJson.h"
+#include "platform/FileNames.h"
 
 const char* const dumpHelp =
     "Writes the JSON description of a world file, and its textures, sprites and\n"
@@ -16,16 +17,16 @@ const char* const dumpHelp =
 int runDump(const CommandArguments& arguments)
 {
     const std::string& world = arguments.inputs[0];
-    const std::filesystem::path name = std::filesystem::path(world).filename().replace_extension(".json");
+    const std::filesystem::path name = platform::pathOf(world).filename().replace_extension(".json");
     // A trailing '/' names a folder, made if it is not there yet.
     const std::string& output = arguments.output;
-    const bool intoFolder = !output.empty() && (output.back() == '/' || std::filesystem::is_directory(output));
-    const std::string json = output.empty() ? name.string()
-                             : intoFolder  ? (std::filesystem::path(output) / name).string()
+    const bool intoFolder = !output.empty() && (output.back() == '/' || std::filesystem::is_directory(platform::pathOf(output)));
+    const std::string json = output.empty() ? platform::utf8Of(name)
+                             : intoFolder  ? platform::utf8Of(platform::pathOf(output) / name)
                                            : output;
     const io::WorldDescription description = io::readWorldFile(world);
     // The default name may be a hand-written description: never replace it unasked.
-    if ((output.empty() || intoFolder) && std::filesystem::exists(json)) {
+    if ((output.empty() || intoFolder) && std::filesystem::exists(platform::pathOf(json))) {
         throw UsageError{json + " exists; name the description with -o to replace it"};
     }
     io::dumpWorld(description, json);

@@ -1,4 +1,5 @@
 #include "WorldCommand.h"
+#include "platform/FileNames.h"
 
 #include <filesystem>
 #include <system_error>
@@ -19,7 +20,7 @@ bool outputIsRead(const CommandArguments& arguments)
     }
     for (const std::string& file : read) {
         std::error_code error;
-        if (!arguments.output.empty() && std::filesystem::equivalent(file, arguments.output, error)) {
+        if (!arguments.output.empty() && std::filesystem::equivalent(platform::pathOf(file), platform::pathOf(arguments.output), error)) {
             return true;
         }
     }

@@ -31,6 +31,7 @@
 
 #if __has_include("worldgen/DemoWorld.h")
 #include "worldgen/DemoWorld.h"
+#include "platform/ProgramStart.h"
 #define CORVANE_HAS_DEMO 1
 #endif
 
@@ -136,7 +137,7 @@ int runCommand(const WorldCommand& command, const std::vector<std::string>& args
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = platform::startProgram(argc, argv);
     if (args.empty()) {
         printUsage(stderr);
         return 1;

@@ -1,0 +1,80 @@
+#include "platform/win32/ConsoleOutput.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+// A handle the starter gave us: a file, a pipe or a console of its own.
+bool given(DWORD which)
+{
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+std::wstring temporaryName()
+{
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"cvn", 0, name) == 0) {
+        return std::wstring();
+    }
+    return name;
+}
+
+}  // namespace
+
+ConsoleOutput::ConsoleOutput()
+{
+    const bool outGiven = given(STD_OUTPUT_HANDLE);
+    const bool errorGiven = given(STD_ERROR_HANDLE);
+    if (outGiven && errorGiven) {
+        return;
+    }
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (!outGiven) _wfreopen(L"CONOUT$", L"w", stdout);
+        if (!errorGiven) _wfreopen(L"CONOUT$", L"w", stderr);
+        return;
+    }
+    if (errorGiven) {
+        return;
+    }
+    keptFile = temporaryName();
+    if (keptFile.empty() || !_wfreopen(keptFile.c_str(), L"w", stderr)) {
+        keptFile.clear();
+    }
+}
+
+ConsoleOutput::~ConsoleOutput()
+{
+    if (keeping()) {
+        std::fclose(stderr);
+        DeleteFileW(keptFile.c_str());
+    }
+}
+
+std::string ConsoleOutput::keptLines() const
+{
+    if (!keeping()) {
+        return std::string();
+    }
+    std::fflush(stderr);
+    std::string text;
+    if (std::FILE* kept = _wfopen(keptFile.c_str(), L"rb")) {
+        char block[4096];
+        for (size_t got; (got = std::fread(block, 1, sizeof block, kept)) > 0;) {
+            text.append(block, got);
+        }
+        std::fclose(kept);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace platform
