@@ -12,6 +12,7 @@ constexpr FuzzTarget targets[] = {
     {"world", fuzzWorld},
 #ifdef CORVANE_FUZZ_TOOLS
     {"description", fuzzDescription}, {"rooms", fuzzRooms}, {"legend", fuzzLegend}, {"sketch", fuzzSketch},
+    {"picture", fuzzPicture},
 #endif
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -171,5 +172,24 @@ int fuzzSketch(const uint8_t* data, size_t size)
     std::vector<uint8_t> cellPaints(width * height, 0);
     std::copy(data + 3, data + 3 + painted, cellPaints.begin());
     sketch(paintPlan(cellPaints, width, height, "plan.png"), data + 3 + painted, size - 3 - painted, cell);
+    return 0;
+}
+
+int fuzzPicture(const uint8_t* data, size_t size)
+{
+    const std::string path = ScratchFolder::instance().write("picture.png", data, size);
+    for (const io::PngRead mode : {io::PngRead::KeepIndexed, io::PngRead::Rgba, io::PngRead::Rgb}) {
+        try {
+            const io::PngPicture picture = io::readPng(path, mode);
+            const size_t channels = picture.indexed ? 1 : mode == io::PngRead::Rgb ? 3 : 4;
+            if (picture.pixels.size() != size_t(picture.width) * size_t(picture.height) * channels) {
+                std::fprintf(stderr, "fuzz: a %d x %d picture came with %zu bytes of pixels\n", picture.width,
+                             picture.height, picture.pixels.size());
+                std::abort();
+            }
+        } catch (const std::runtime_error&) {
+            // refused with its line: what a damaged picture should get
+        }
+    }
     return 0;
 }

@@ -20,3 +20,7 @@ int fuzzLegend(const uint8_t* data, size_t size);
 // (byte 0 the cell size, 1 and 2 the width and height, one byte per cell,
 // then the legend, if any).
 int fuzzSketch(const uint8_t* data, size_t size);
+// Any PNG file, read in each of the three ways the tools read pictures: a
+// refusal is an exception with its line, a picture has as many pixels as its
+// size says.
+int fuzzPicture(const uint8_t* data, size_t size);

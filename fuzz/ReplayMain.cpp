@@ -32,7 +32,7 @@ int main(int argc, char** argv)
 {
     const FuzzTarget* target = argc < 3 ? nullptr : findFuzzTarget(argv[1]);
     if (!target) {
-        std::fprintf(stderr, "usage: corvane-fuzz-replay world|description|rooms|legend|sketch FILE|DIR...\n");
+        std::fprintf(stderr, "usage: corvane-fuzz-replay world|description|rooms|legend|sketch|picture FILE|DIR...\n");
         return 1;
     }
     int replayed = 0;
