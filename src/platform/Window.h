@@ -43,6 +43,14 @@ struct Message {
     int32_t width = 0;        // Size: the new client size
     int32_t height = 0;
     int32_t exitCode = 0;     // Quit: the code given to postQuit
+
+    // A message of this type and nothing else (Create, Destroy, Paint ...).
+    static Message of(MessageType type)
+    {
+        Message message;
+        message.type = type;
+        return message;
+    }
 };
 
 struct ClientSize {

@@ -114,9 +114,7 @@ bool HeadlessWindow::create(const std::string& title)
     windowTitle = title;
     created = true;
     open = true;
-    Message message;
-    message.type = MessageType::Create;
-    dispatch(message);
+    dispatch(Message::of(MessageType::Create));
     return true;
 }
 
@@ -165,9 +163,7 @@ void HeadlessWindow::update()
     if (!invalid || !open) {
         return;
     }
-    Message message;
-    message.type = MessageType::Paint;
-    dispatch(message);
+    dispatch(Message::of(MessageType::Paint));
 }
 
 void HeadlessWindow::destroy()
@@ -175,9 +171,7 @@ void HeadlessWindow::destroy()
     if (!open) {
         return;
     }
-    Message message;
-    message.type = MessageType::Destroy;
-    dispatch(message);
+    dispatch(Message::of(MessageType::Destroy));
     open = false;
     visible = false;
     timers.clear();
@@ -243,8 +237,7 @@ bool HeadlessWindow::peekMessage(Message& message)
             return true;
         }
         if (paintPending) {
-            message = Message();
-            message.type = MessageType::Paint;
+            message = Message::of(MessageType::Paint);
             return true;
         }
         if (!open) {

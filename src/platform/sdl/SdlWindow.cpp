@@ -120,9 +120,7 @@ bool SdlWindow::create(const std::string& title)
     SDL_GetWindowSize(window, &width, &height);
     clientResized(width, height);
 
-    Message message;
-    message.type = MessageType::Create;
-    dispatch(message);
+    dispatch(Message::of(MessageType::Create));
     return true;
 }
 
@@ -223,9 +221,7 @@ void SdlWindow::update()
     if (!invalid || window == nullptr) {
         return;
     }
-    Message message;
-    message.type = MessageType::Paint;
-    dispatch(message);
+    dispatch(Message::of(MessageType::Paint));
 }
 
 void SdlWindow::destroy()
@@ -233,9 +229,7 @@ void SdlWindow::destroy()
     if (window == nullptr) {
         return;
     }
-    Message message;
-    message.type = MessageType::Destroy;
-    dispatch(message);
+    dispatch(Message::of(MessageType::Destroy));
     timers.clear();
     if (texture != nullptr) {
         SDL_DestroyTexture(texture);

@@ -43,8 +43,7 @@ bool SdlWindow::takeDueTimer(Message& message)
         if (timer.due <= now) {
             timer.due = now + timer.period;
         }
-        message = Message();
-        message.type = MessageType::Timer;
+        message = Message::of(MessageType::Timer);
         message.timerId = timer.id;
         return true;
     }
@@ -188,8 +187,7 @@ bool SdlWindow::peekMessage(Message& message)
             return true;
         }
         if (invalid && window != nullptr) {
-            message = Message();
-            message.type = MessageType::Paint;
+            message = Message::of(MessageType::Paint);
             return true;
         }
         if (window == nullptr) {

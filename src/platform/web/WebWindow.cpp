@@ -77,9 +77,7 @@ bool WebWindow::registerClass(const WindowClass& registered)
 bool WebWindow::create(const std::string&)
 {
     open = true;
-    Message message;
-    message.type = MessageType::Create;
-    dispatch(message);
+    dispatch(Message::of(MessageType::Create));
     return true;
 }
 
@@ -100,9 +98,7 @@ void WebWindow::update()
     if (!invalid || !open) {
         return;
     }
-    Message message;
-    message.type = MessageType::Paint;
-    dispatch(message);
+    dispatch(Message::of(MessageType::Paint));
 }
 
 void WebWindow::destroy()
@@ -110,9 +106,7 @@ void WebWindow::destroy()
     if (!open) {
         return;
     }
-    Message message;
-    message.type = MessageType::Destroy;
-    dispatch(message);
+    dispatch(Message::of(MessageType::Destroy));
     open = false;
     visible = false;
     timers.clear();
@@ -157,8 +151,7 @@ bool WebWindow::peekMessage(Message& message)
             return true;
         }
         if (paintPending) {
-            message = Message();
-            message.type = MessageType::Paint;
+            message = Message::of(MessageType::Paint);
             return true;
         }
         return paced && dueTimer(message);
@@ -190,8 +183,7 @@ bool WebWindow::dueTimer(Message& message)
 
 void WebWindow::deliverTick(Message& message, uint32_t id)
 {
-    message = Message();
-    message.type = MessageType::Timer;
+    message = Message::of(MessageType::Timer);
     message.timerId = id;
     if (clock != nullptr) {
         clock->advance(timers[id].period);
