@@ -43,16 +43,34 @@ ConsoleOutput::ConsoleOutput()
     if (errorGiven) {
         return;
     }
-    keptFile = temporaryName();
-    if (keptFile.empty() || !_wfreopen(keptFile.c_str(), L"w", stderr)) {
-        keptFile.clear();
+    keepStandardError();
+}
+
+// With no handle at its start, the runtime gives standard error no
+// descriptor at all, and freopen refuses a stream without one. So the kept
+// file is opened as a stream of its own, and stderr takes over its state:
+// the runtime's FILE is a plain structure, and unbuffered there is no
+// buffer for the two to share.
+void ConsoleOutput::keepStandardError()
+{
+    const std::wstring name = temporaryName();
+    if (name.empty()) {
+        return;
     }
+    kept = _wfopen(name.c_str(), L"wb");
+    if (!kept) {
+        DeleteFileW(name.c_str());
+        return;
+    }
+    std::setvbuf(kept, nullptr, _IONBF, 0);
+    *stderr = *kept;
+    keptFile = name;
 }
 
 ConsoleOutput::~ConsoleOutput()
 {
     if (keeping()) {
-        std::fclose(stderr);
+        std::fclose(kept);
         DeleteFileW(keptFile.c_str());
     }
 }
@@ -62,7 +80,6 @@ std::string ConsoleOutput::keptLines() const
     if (!keeping()) {
         return std::string();
     }
-    std::fflush(stderr);
     std::string text;
     if (std::FILE* kept = _wfopen(keptFile.c_str(), L"rb")) {
         char block[4096];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -10,7 +11,7 @@ namespace platform {
 // - started from a console (cmd, PowerShell), it writes to that console;
 // - started from Explorer, with no console at all, standard error is kept
 //   in a temporary file, so that a failure can show its line in a message
-//   box (takenLines).
+//   box (keptLines).
 class ConsoleOutput {
 public:
     // Before anything is written.
@@ -25,7 +26,10 @@ public:
     std::string keptLines() const;
 
 private:
+    void keepStandardError();
+
     std::wstring keptFile;
+    std::FILE* kept = nullptr;
 };
 
 }  // namespace platform
