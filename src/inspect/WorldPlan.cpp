@@ -375,11 +375,16 @@ bool labelPlace(const std::vector<TileRef>& tiles, const ZoneRecord& zone, const
     return true;
 }
 
-// A length of 1, 2 or 5 times a power of ten that spans about a fifth of the drawing.
+// A length of 1, 2 or 5 times a power of ten that spans about a fifth of the
+// drawing. The power is found by multiplying, not by log10 and pow, whose
+// last bits differ between C libraries: the plan is the same on every system.
 double scaleBarUnits(double pixelsPerUnit, int32_t width)
 {
     const double wanted = std::max(1.0, width / 5.0 / pixelsPerUnit);
-    const double power = std::pow(10.0, std::floor(std::log10(wanted)));
+    double power = 1;
+    while (power * 10 <= wanted) {
+        power *= 10;
+    }
     for (double step : {1.0, 2.0, 5.0, 10.0}) {
         if (step * power >= wanted) {
             return step * power;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -86,6 +87,11 @@ struct LayoutCamera {
     size_t room = 0;
     double x = 0, z = 0;    // on the ground
     double dx = 0, dz = 1;  // the view, along the ground
+
+    // The view as a unit vector {x, z}; {0, 1} for no view at all. Made of
+    // IEEE operations alone, so that the world's bytes are the same on every
+    // system: hypot's last bit differs between C libraries.
+    std::array<double, 2> unitDirection() const;
 };
 
 struct RoomLayout {

@@ -239,12 +239,11 @@ private:
     void placeCamera()
     {
         const LayoutCamera& c = layout.camera;
-        const double length = std::hypot(c.dx, c.dz);
+        const std::array<double, 2> view = c.unitDirection();
         world.camera.zone = zoneOf(c.room);
         world.camera.eyeHeight = EyeHeight;
         world.camera.position = {c.x, layout.rooms[c.room].style.floorHeight + EyeHeight, c.z};
-        world.camera.direction = length > 0 ? std::array<double, 3>{c.dx / length, 0, c.dz / length}
-                                             : std::array<double, 3>{0, 0, 1};
+        world.camera.direction = {view[0], 0, view[1]};
     }
 
     const RoomLayout& layout;

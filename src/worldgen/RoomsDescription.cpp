@@ -1,7 +1,6 @@
 #include "worldgen/RoomsDescription.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -220,7 +219,7 @@ private:
             const Json& d = in.array(value["direction"], path + ".direction", 2);
             c.dx = in.number(d[0], path + ".direction[0]");
             c.dz = in.number(d[1], path + ".direction[1]");
-            if (std::hypot(c.dx, c.dz) == 0) in.fail(path + ".direction", "is [0, 0]: no direction");
+            if (c.dx == 0 && c.dz == 0) in.fail(path + ".direction", "is [0, 0]: no direction");
         }
         if (!value.contains("position")) standBackFromParticles(c, g);
     }
@@ -236,8 +235,7 @@ private:
         const ParticleSpot& spot = room.style.particles.front();
         const double px = spot.atCentre ? room.centre.x : spot.position.x;
         const double pz = spot.atCentre ? room.centre.z : spot.position.z;
-        const double length = std::hypot(c.dx, c.dz);
-        const double ux = c.dx / length, uz = c.dz / length;
+        const auto [ux, uz] = c.unitDirection();
         // How far back the wall behind the spot lies, along the view.
         double behind = 1e300;
         if (ux > 0) behind = std::min(behind, (px - g.x0) / ux);
