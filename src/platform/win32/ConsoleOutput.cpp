@@ -4,6 +4,12 @@
 
 #include <cstdio>
 
+// keepStandardError copies a FILE, which only the system's msvcrt.dll lays
+// out in the open; the universal runtime's is opaque.
+#if defined(_UCRT)
+#error "ConsoleOutput needs the msvcrt runtime (MinGW-w64's default), not the UCRT"
+#endif
+
 namespace platform {
 
 namespace {
