@@ -147,36 +147,6 @@ void HeadlessWindow::setFullscreen(bool on)
     }
 }
 
-void HeadlessWindow::setPresentation(ScaleMode mode, int32_t pictureWidth, int32_t pictureHeight)
-{
-    presentation.setMode(mode, pictureWidth, pictureHeight);
-}
-
-void HeadlessWindow::show()
-{
-    visible = true;
-    invalidate();
-}
-
-void HeadlessWindow::update()
-{
-    if (!invalid || !open) {
-        return;
-    }
-    dispatch(Message::of(MessageType::Paint));
-}
-
-void HeadlessWindow::destroy()
-{
-    if (!open) {
-        return;
-    }
-    dispatch(Message::of(MessageType::Destroy));
-    open = false;
-    visible = false;
-    timers.clear();
-}
-
 void HeadlessWindow::setTimer(uint32_t id, uint32_t periodMilliseconds)
 {
     timers[id] = periodMilliseconds;
@@ -187,31 +157,23 @@ void HeadlessWindow::killTimer(uint32_t id)
     timers.erase(id);
 }
 
-void HeadlessWindow::invalidate()
-{
-    invalid = true;
-}
-
 // Scripted messages first, in order; a pending paint once none is waiting,
 // or before a timer tick or a probe; once the script is used up, the user
 // closes the window.
 bool HeadlessWindow::peekMessage(Message& message)
 {
     for (;;) {
-        if (quitPosted) {
-            message = Message();
-            message.exitCode = quitCode;
+        if (quitMessage(message)) {
             return true;
         }
         // Time passes before a timer tick, before a probe looks at the
         // window and at an idle point, so the paint that the messages before
         // them asked for has happened by then; the messages in between arrive
         // at once.
-        const bool paintPending = invalid && visible;
         const bool idleNext = !script.empty() &&
                               (script.front().probe || script.front().idle ||
                                script.front().message.type == MessageType::Timer);
-        if (!script.empty() && !(idleNext && paintPending)) {
+        if (!script.empty() && !(idleNext && paintPending())) {
             Step step = std::move(script.front());
             script.pop_front();
             if (step.idle) {
@@ -236,7 +198,7 @@ bool HeadlessWindow::peekMessage(Message& message)
             }
             return true;
         }
-        if (paintPending) {
+        if (paintPending()) {
             message = Message::of(MessageType::Paint);
             return true;
         }
@@ -250,25 +212,6 @@ bool HeadlessWindow::peekMessage(Message& message)
     }
 }
 
-void HeadlessWindow::dispatch(const Message& message)
-{
-    if (windowClass.procedure) {
-        windowClass.procedure(message);
-    }
-}
-
-void HeadlessWindow::postQuit(int32_t exitCode)
-{
-    quitPosted = true;
-    quitCode = exitCode;
-}
-
-PaintSurface& HeadlessWindow::beginPaint()
-{
-    invalid = false;
-    return presentation.picture();
-}
-
 void HeadlessWindow::endPaint()
 {
     presentation.showOn(clientArea);
@@ -278,12 +221,6 @@ void HeadlessWindow::endPaint()
 ClientSize HeadlessWindow::clientSize() const
 {
     return {clientArea.width(), clientArea.height()};
-}
-
-void HeadlessWindow::messageBox(const std::string& text, const std::string& caption)
-{
-    messageBoxText = text;
-    messageBoxCaption = caption;
 }
 
 std::string HeadlessWindow::lastError() const

@@ -6,9 +6,8 @@
 #include <map>
 #include <string>
 
+#include "platform/InProcessWindow.h"
 #include "platform/MemorySurface.h"
-#include "platform/Presentation.h"
-#include "platform/Window.h"
 
 namespace platform {
 
@@ -34,7 +33,7 @@ class VirtualClock;
 // each paint it is composed from the picture, scaled into place on black
 // (under ScaleMode::None it is the picture). Fullscreen makes the client area
 // the desktop's size, DesktopWidth x DesktopHeight.
-class HeadlessWindow final : public Window {
+class HeadlessWindow final : public InProcessWindow {
 public:
     static constexpr int32_t DesktopWidth = 1920;
     static constexpr int32_t DesktopHeight = 1080;
@@ -79,23 +78,13 @@ public:
     void setFullscreen(bool on) override;
     bool isFullscreen() const override { return fullscreen; }
     void setVsync(bool on) override { vsync = on; }
-    void show() override;
-    void update() override;
-    void destroy() override;
     void setTimer(uint32_t id, uint32_t periodMilliseconds) override;
     void killTimer(uint32_t id) override;
-    void invalidate() override;
     // Never waits: the script's next message is due, except at a postIdle.
     bool peekMessage(Message& message) override;
-    void waitForMessage() override {}
-    void dispatch(const Message& message) override;
-    void postQuit(int32_t exitCode) override;
-    PaintSurface& beginPaint() override;
     void endPaint() override;
-    void setPresentation(ScaleMode mode, int32_t pictureWidth, int32_t pictureHeight) override;
     ClientSize clientSize() const override;
     ClientSize drawableSize() const override { return clientSize(); }
-    void messageBox(const std::string& text, const std::string& caption) override;
     std::string lastError() const override;
 
     // What happened, for tests to check.
@@ -111,10 +100,10 @@ public:
     const std::string& title() const { return windowTitle; }
     int32_t paintCount() const { return paints; }
     bool timerIsSet(uint32_t id) const { return timers.count(id) != 0; }
-    const std::string& lastMessageBox() const { return messageBoxText; }
-    const std::string& lastMessageBoxCaption() const { return messageBoxCaption; }
 
 private:
+    void stopTimers() override { timers.clear(); }
+
     Decorations decorations;
     VirtualClock* clock;
     struct Step {
@@ -123,27 +112,18 @@ private:
         bool idle = false;
     };
     std::deque<Step> script;
-    WindowClass windowClass;
     bool classRegistered = false;
     bool refuseClass = false;
     bool refuseWindow = false;
     bool created = false;
-    bool open = false;
-    bool visible = false;
-    bool invalid = false;
-    bool quitPosted = false;
-    int32_t quitCode = 0;
     int32_t paints = 0;
     std::map<uint32_t, uint32_t> timers;   // id -> period in milliseconds
     std::string windowTitle;
-    std::string messageBoxText;
-    std::string messageBoxCaption;
     std::string error;
     bool fullscreen = false;
     bool vsync = false;
     ClientSize windowedSize;
     MemorySurface clientArea;
-    Presentation presentation;
 };
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-WebWindow::WebWindow(VirtualClock* clock) : clock(clock), presentation(MemorySurface::White) {}
+WebWindow::WebWindow(VirtualClock* clock) : clock(clock) {}
 
 void WebWindow::postKey(int32_t virtualKey, bool down, uint32_t modifiers, bool repeat)
 {
@@ -87,31 +87,6 @@ void WebWindow::move(int32_t, int32_t, int32_t, int32_t) {}
 
 void WebWindow::resizeClient(int32_t, int32_t) {}
 
-void WebWindow::show()
-{
-    visible = true;
-    invalid = true;
-}
-
-void WebWindow::update()
-{
-    if (!invalid || !open) {
-        return;
-    }
-    dispatch(Message::of(MessageType::Paint));
-}
-
-void WebWindow::destroy()
-{
-    if (!open) {
-        return;
-    }
-    dispatch(Message::of(MessageType::Destroy));
-    open = false;
-    visible = false;
-    timers.clear();
-}
-
 void WebWindow::setTimer(uint32_t id, uint32_t periodMilliseconds)
 {
     timers[id] = Timer{periodMilliseconds, 0, false};
@@ -128,13 +103,10 @@ void WebWindow::killTimer(uint32_t id)
 bool WebWindow::peekMessage(Message& message)
 {
     for (;;) {
-        if (quitPosted) {
-            message = Message();
-            message.exitCode = quitCode;
+        if (quitMessage(message)) {
             return true;
         }
-        const bool paintPending = invalid && visible;
-        if (!events.empty() && !(paintPending && events.front().type == MessageType::Timer)) {
+        if (!events.empty() && !(paintPending() && events.front().type == MessageType::Timer)) {
             message = events.front();
             events.pop_front();
             if (message.type == MessageType::Timer) {
@@ -150,7 +122,7 @@ bool WebWindow::peekMessage(Message& message)
             }
             return true;
         }
-        if (paintPending) {
+        if (paintPending()) {
             message = Message::of(MessageType::Paint);
             return true;
         }
@@ -190,25 +162,6 @@ void WebWindow::deliverTick(Message& message, uint32_t id)
     }
 }
 
-void WebWindow::dispatch(const Message& message)
-{
-    if (windowClass.procedure) {
-        windowClass.procedure(message);
-    }
-}
-
-void WebWindow::postQuit(int32_t exitCode)
-{
-    quitPosted = true;
-    quitCode = exitCode;
-}
-
-PaintSurface& WebWindow::beginPaint()
-{
-    invalid = false;
-    return presentation.picture();
-}
-
 // 0x00RRGGBB words to the bytes a canvas takes.
 void WebWindow::endPaint()
 {
@@ -227,16 +180,6 @@ void WebWindow::endPaint()
         }
     }
     painted = true;
-}
-
-void WebWindow::setPresentation(ScaleMode mode, int32_t width, int32_t height)
-{
-    presentation.setMode(mode, width, height);
-}
-
-void WebWindow::messageBox(const std::string& text, const std::string&)
-{
-    messageBoxText = text;
 }
 
 }  // namespace platform

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Presentation.h"
-#include "platform/Window.h"
+#include "platform/InProcessWindow.h"
 
 namespace platform {
 
@@ -28,7 +27,7 @@ class VirtualClock;
 // The picture the host paints is kept as the engine drew it; the page copies
 // it to its canvas as RGBA (rgba()) once per animation frame and lets the
 // browser scale it into placement().
-class WebWindow final : public Window {
+class WebWindow final : public InProcessWindow {
 public:
     static constexpr double MaxCatchUpMilliseconds = 100.0;
 
@@ -62,7 +61,6 @@ public:
     // what the browser did (it may refuse, or leave fullscreen by itself).
     bool fullscreenWanted() const { return fullscreen; }
     void fullscreenChanged(bool on) { fullscreen = on; }
-    const std::string& lastMessageBox() const { return messageBoxText; }
 
     bool registerClass(const WindowClass& windowClass) override;
     bool create(const std::string& title) override;
@@ -71,22 +69,12 @@ public:
     void setFullscreen(bool on) override { fullscreen = on; }
     bool isFullscreen() const override { return fullscreen; }
     void setVsync(bool) override {}
-    void show() override;
-    void update() override;
-    void destroy() override;
     void setTimer(uint32_t id, uint32_t periodMilliseconds) override;
     void killTimer(uint32_t id) override;
-    void invalidate() override { invalid = true; }
     bool peekMessage(Message& message) override;
-    void waitForMessage() override {}
-    void dispatch(const Message& message) override;
-    void postQuit(int32_t exitCode) override;
-    PaintSurface& beginPaint() override;
     void endPaint() override;
-    void setPresentation(ScaleMode mode, int32_t pictureWidth, int32_t pictureHeight) override;
     ClientSize clientSize() const override { return client; }
     ClientSize drawableSize() const override { return drawable; }
-    void messageBox(const std::string& text, const std::string& caption) override;
     std::string lastError() const override { return {}; }
 
 private:
@@ -95,27 +83,20 @@ private:
         double next = 0;       // when its next tick is due
         bool started = false;  // the first time handed over starts it
     };
+    void stopTimers() override { timers.clear(); }
     bool dueTimer(Message& message);
     void deliverTick(Message& message, uint32_t id);
 
     VirtualClock* clock;
-    WindowClass windowClass;
     std::deque<Message> events;
     std::map<uint32_t, Timer> timers;
     double now = 0;
-    bool open = false;
-    bool visible = false;
-    bool invalid = false;
     bool painted = false;
     bool fullscreen = false;
-    bool quitPosted = false;
     bool paced = true;
-    int32_t quitCode = 0;
     ClientSize client{640, 400};
     ClientSize drawable{640, 400};
-    Presentation presentation;
     std::vector<uint8_t> pictureRgba;
-    std::string messageBoxText;
 };
 
 }  // namespace platform
